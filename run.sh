@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares the demo site and starts Calyxen on it.
+# The program folder is the build folder; the demo data location is build/demo-disk
+# (made from the sample once, so clients you add there are kept between runs).
+set -euo pipefail
+source "$(dirname "$0")/scripts/common.sh"
+install_packages
+build
+
+PROGRAM_DIR="$BUILD_DIR"
+DEMO_DISK="$BUILD_DIR/demo-disk"
+if [ ! -f "$DEMO_DISK/DATA401.CX" ]; then
+  mkdir -p "$DEMO_DISK"
+  cp "$BUILD_DIR/site-demo-disk-template/"* "$DEMO_DISK/"
+fi
+SOUND_DIR="$BUILD_DIR/sound"
+if command -v espeak-ng >/dev/null && [ -x "$CALYXEN_ROOT/site/make-audio.sh" ]; then
+  "$CALYXEN_ROOT/site/make-audio.sh" "$SOUND_DIR" "$BUILD_DIR/calyxen-cli" || echo "Sample audio could not be made; the test runs without sound."
+fi
+"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path FilePath "$DEMO_DISK" >/dev/null 2>&1 || true
+"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path SndPath "$SOUND_DIR" >/dev/null 2>&1 || true
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are unset), so the program window cannot open."
+  echo "Here is what the headless tool shows of the demo site instead:"
+  echo
+  echo "\$ calyxen-cli --data-dir $DEMO_DISK list"
+  "$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" --data-dir "$DEMO_DISK" list
+  if "$BUILD_DIR/calyxen-cli" --help | grep -q '^  score'; then
+    echo
+    echo "\$ calyxen-cli --data-dir $DEMO_DISK score 1"
+    "$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" --data-dir "$DEMO_DISK" score 1 || true
+  fi
+  echo
+  echo "Run ./run.sh from a desktop session (or under xvfb-run) to open the program."
+  exit 0
+fi
+exec "$BUILD_DIR/calyxen" --program-dir "$PROGRAM_DIR"

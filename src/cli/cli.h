@@ -1,0 +1,46 @@
+#pragma once
+// calyxen-cli: the headless tool on the core. Each command is one function in its own file,
+// listed in the command table of main.cpp.
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace calyxen::cli {
+
+struct Context {
+  std::string programDir;   // resolved: --program-dir, $CALYXEN_PROGRAM_DIR or the executable's folder
+  std::string dataDirOption;  // --data-dir as given, empty when absent
+  std::ostream& out;
+  std::ostream& err;
+
+  // The data location: --data-dir, else [Path] FilePath of CX.ini.
+  std::string DataDir() const;
+  std::string SettingsFile() const;
+};
+
+using Args = std::vector<std::string>;
+
+// Wrong usage: exit status 2 with the message and the usage line.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Takes the value of `--name VALUE` out of args; empty when absent. Throws UsageError when the
+// option has no value.
+std::string TakeOption(Args& args, const std::string& name);
+// Takes a `--flag` out of args.
+bool TakeFlag(Args& args, const std::string& name);
+// Throws UsageError when anything is left in args.
+void ExpectNoMore(const Args& args);
+// A client slot 1..ClientCount given as text; throws UsageError when it is not a number.
+int ParseSlot(const std::string& text);
+
+// JSON string literal of UTF-8 text.
+std::string JsonString(const std::string& utf8);
+
+int CmdList(Context& ctx, Args args);
+int CmdCheckSite(Context& ctx, Args args);
+int CmdSettings(Context& ctx, Args args);
+
+}  // namespace calyxen::cli

@@ -1,0 +1,128 @@
+#include <iostream>
+#include <string>
+
+#include "cli/cli.h"
+#include "store/file_error.h"
+#include "store/settings.h"
+#include "store/site_files.h"
+
+namespace calyxen::cli {
+namespace {
+
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(Context&, Args);
+};
+
+const Command kCommands[] = {
+    {"list", "list [--json]                 clients of the data location", CmdList},
+    {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
+    {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
+};
+
+void PrintUsage(std::ostream& os) {
+  os << "usage: calyxen-cli [--program-dir DIR] [--data-dir DIR] COMMAND ...\n\ncommands:\n";
+  for (const auto& c : kCommands) os << "  " << c.usage << "\n";
+  os << "\nExit status: 0 done, 1 failed, 2 wrong usage.\n";
+}
+
+}  // namespace
+
+std::string Context::SettingsFile() const { return SiteFile(programDir, kSettingsFileName); }
+
+std::string Context::DataDir() const {
+  if (!dataDirOption.empty()) return dataDirOption;
+  return GetFilePath(SettingsFile());
+}
+
+std::string TakeOption(Args& args, const std::string& name) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == name) {
+      if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+      std::string value = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      return value;
+    }
+    if (args[i].rfind(name + "=", 0) == 0) {
+      std::string value = args[i].substr(name.size() + 1);
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return value;
+    }
+  }
+  return {};
+}
+
+bool TakeFlag(Args& args, const std::string& name) {
+  for (std::size_t i = 0; i < args.size(); ++i)
+    if (args[i] == name) {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return true;
+    }
+  return false;
+}
+
+void ExpectNoMore(const Args& args) {
+  if (!args.empty()) throw UsageError("unexpected argument '" + args.front() + "'");
+}
+
+int ParseSlot(const std::string& text) {
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+    throw UsageError("SLOT must be a client number, not '" + text + "'");
+  return std::stoi(text);
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          static const char* hex = "0123456789abcdef";
+          out += "\\u00";
+          out += hex[c >> 4];
+          out += hex[c & 15];
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace calyxen::cli
+
+int main(int argc, char** argv) {
+  using namespace calyxen::cli;
+  Args args(argv + 1, argv + argc);
+  try {
+    if (args.empty() || TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+      PrintUsage(args.empty() && argc == 1 ? std::cerr : std::cout);
+      return argc == 1 ? 2 : 0;
+    }
+    std::string programDirOption = TakeOption(args, "--program-dir");
+    std::string dataDirOption = TakeOption(args, "--data-dir");
+    if (args.empty()) throw UsageError("no command given");
+    const std::string name = args.front();
+    args.erase(args.begin());
+    Context ctx{calyxen::ResolveProgramDir(programDirOption, argv[0]), dataDirOption, std::cout, std::cerr};
+    for (const auto& c : kCommands)
+      if (name == c.name) return c.run(ctx, std::move(args));
+    throw UsageError("unknown command '" + name + "'");
+  } catch (const UsageError& e) {
+    std::cerr << "calyxen-cli: " << e.what() << "\n\n";
+    PrintUsage(std::cerr);
+    return 2;
+  } catch (const calyxen::FileError& e) {
+    std::cerr << "calyxen-cli: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "calyxen-cli: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Scale scoring: raw points per scale from a client's 140 answers and the scoring tables of
+// CXB.TXT, then truth correction, percentiles against the norm group, validity rules, caps,
+// minimum-percentile rules and risk ranges.
+//
+// Arrays are indexed as the tables are numbered: scales 1..6, items 1..140, race groups 1..3,
+// genders 1..2; index 0 is unused unless said otherwise.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "store/client_record.h"
+
+namespace calyxen {
+
+inline constexpr int kScaleCount = 6;
+inline constexpr int kItemCount = 140;
+enum Scale : int { Truthfulness = 1, Alcohol = 2, Drugs = 3, Depression = 4, Suicide = 5, StressCoping = 6 };
+
+// Everything CXB.TXT holds.
+struct ScoringTables {
+  std::array<int, 7> ScaleItemCounts{};
+  std::array<std::array<int, 43>, 7> ScaleItemLists{};  // (scale 1..6, k 1..42)
+  std::array<int, 3> MarkerItemCounts{};
+  std::array<std::array<int, 13>, 3> MarkerItemLists{};  // (list 1..2, k 1..12)
+  std::array<std::array<std::string, 6>, 5> AnswerKeys{};  // (answer code 0..4, scale 1..5)
+  std::array<int, 5> CategoryItemCounts{};
+  std::array<std::array<int, 84>, 5> CategoryItemLists{};  // (category 1..4, k 1..83)
+  std::array<std::array<std::array<int, 3>, 4>, 6> NormCounts{};  // (scale 1..5, race 1..3, gender 1..2)
+  std::array<std::array<std::array<std::array<int, 3>, 4>, 124>, 6> Norms{};  // (scale, raw 1..123, race, gender)
+  std::array<int, 53> StressBreakpoints{};  // 1..45 from the file; 46..52 stay 0
+  std::array<std::array<std::array<int, 3>, 4>, 45> StressNorms{};  // (interval 1..44, race, gender)
+  std::array<int, 7> CheckoutItemCounts{};
+  std::array<std::array<int, 41>, 7> CheckoutItemLists{};  // (list 1..6, k 1..40); list 6 is built
+  std::array<int, 92> PatternItems{};  // 1..91
+  std::array<std::array<int, 11>, 7> TruthCorrections{};  // (scale 1..6, band 1..10)
+};
+
+// Reads CXB.TXT. A malformed file throws ScoringTablesError naming file, line, block and value.
+ScoringTables LoadScoringTables(const std::string& path);
+
+// The client as scoring sees it.
+struct LoadedClient {
+  std::array<std::string, 9> ClientHeader{};  // 1 name, 2 age, 3 birth date, 4 gender, 5 race,
+                                              // 6 education, 7 marital status, 8 test date m/d/yyyy
+  std::array<std::int16_t, 141> ItemAnswers{};  // 1..140; 0 = omitted
+};
+LoadedClient LoadCurrentClient(const ClientRecord& record);
+
+// Raw scoring of one client: the result of ScoreRawScales, input of ScorePercentiles.
+struct RawScoring {
+  std::array<int, 7> RawScores{};
+  std::array<int, 7> OmittedCounts{};
+  std::array<int, 7> EndorsedCounts{};
+  std::array<int, 141> ItemPoints{};
+};
+RawScoring ScoreRawScales(const ScoringTables& tables, const LoadedClient& client);
+
+// A finished scoring run: the whole working state of one client, made from scratch.
+struct ScoringRun {
+  LoadedClient client;
+  std::array<int, 7> RawScores{};          // after the truth correction
+  std::array<int, 7> RawScoresUncorrected{};  // as ScoreRawScales left them
+  std::array<int, 7> OmittedCounts{};
+  std::array<int, 7> EndorsedCounts{};
+  std::array<int, 141> ItemPoints{};
+  std::array<int, 7> ScaleScores{};  // percentile 0..99 per scale; 99 also marks "not scorable"
+  int TruthBand = 0;                 // 1..10, 0 when Truthfulness is 95 or more
+  int RaceGroup = 1;                 // norm group used, 1..3
+  int GenderGroup = 1;               // 1..2
+};
+
+// Turns raw points into percentiles. Takes the raw scoring by value (moved in), so one raw
+// scoring can be corrected only once.
+ScoringRun ScorePercentiles(const ScoringTables& tables, const LoadedClient& client, RawScoring&& raw);
+
+// LoadCurrentClient, ScoreRawScales and ScorePercentiles in one step.
+ScoringRun ScoreClient(const ScoringTables& tables, const ClientRecord& record);
+
+struct RiskRangeResult {
+  int number;         // 1..4
+  std::string label;  // "LOW", "MEDIUM-LOW", "MEDIUM-HIGH", "PROBLEM", "MAXIMUM-LOW", "MAXIMUM-HIGH"
+};
+RiskRangeResult RiskRange(int percentile);
+
+// Report headings of scales 1..6 ("TRUTHFULNESS" ... "STRESS COPING"); index 0 empty.
+extern const std::array<const char*, 7> ScaleNames;
+
+}  // namespace calyxen

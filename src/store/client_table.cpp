@@ -1,0 +1,102 @@
+#include "store/client_table.h"
+
+#include <stdexcept>
+
+#include "store/file_error.h"
+
+namespace calyxen {
+
+std::int64_t RecordCountOfLength(std::uint64_t length) {
+  const std::uint64_t q = length / kRecordSize;
+  const std::uint64_t r = length % kRecordSize;
+  std::uint64_t count = q;
+  if (2 * r > kRecordSize || (2 * r == kRecordSize && (q % 2) == 1)) ++count;
+  return static_cast<std::int64_t>(count);
+}
+
+namespace {
+
+void FillTable(ClientTable& table, const std::string& bytes, const std::string& DataFile) {
+  const std::int64_t count = RecordCountOfLength(bytes.size());
+  if (count > kMaxClients)
+    throw FileError(75, "Path/File access error", DataFile,
+                    "holds " + std::to_string(count) + " client records; a data disk holds at most " +
+                        std::to_string(kMaxClients));
+  table.Clients = {};
+  for (std::int64_t n = 1; n <= count; ++n) {
+    // A rounded-up last record is read as far as the file goes; the rest stays empty (NULs).
+    std::string rec = bytes.substr(static_cast<std::size_t>(n - 1) * kRecordSize, kRecordSize);
+    rec.resize(kRecordSize, '\0');
+    table.Clients[static_cast<std::size_t>(n)] = DecodeRecord(rec);
+  }
+  table.ClientCount = static_cast<std::int16_t>(count);
+  table.CurrentClient = count > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+void LoadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+  fs.CreateIfMissing(DataFile);
+  FillTable(table, fs.ReadFile(DataFile), DataFile);
+}
+
+void ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+  FillTable(table, fs.ReadFile(DataFile), DataFile);
+}
+
+void SaveClient(const ClientTable& table, int slot, const std::string& DataFile, FileSystem& fs) {
+  if (slot < 0 || slot >= kClientSlots)
+    throw std::out_of_range("client slot " + std::to_string(slot) + " is outside 0..51");
+  // Record number = slot; slot 0 would sit before record 1, so it has no place in the file.
+  if (slot == 0) throw std::out_of_range("client slot 0 holds no record");
+  const auto bytes = EncodeRecord(table.Clients[static_cast<std::size_t>(slot)]);
+  const std::uint64_t offset = static_cast<std::uint64_t>(slot - 1) * kRecordSize;
+  fs.WriteAt(DataFile, offset, std::string_view(bytes.data(), bytes.size()));
+}
+
+void ClearClient(ClientTable& table) {
+  auto& r = table.Clients.at(static_cast<std::size_t>(table.CurrentClient));
+  const auto dob = r.DateOfBirth;
+  r = ClientRecord{};
+  r.ClientName = "";
+  r.Age = "";
+  r.Gender = "";
+  r.Race = "";
+  r.MaritalStatus = "";
+  r.Education = "";
+  r.TestDate = "";
+  r.Responses = "";
+  r.EditCount = "";
+  r.NameDeleted = "";
+  r.DateOfBirth = dob;
+}
+
+void CommitNewClient(ClientTable& table) {
+  if (table.ClientCount >= kMaxClients)
+    throw std::out_of_range("the data disk already holds " + std::to_string(kMaxClients) + " clients");
+  ++table.ClientCount;
+}
+
+std::string PadTo(std::string_view text, std::size_t width) {
+  std::string s(text.substr(0, std::min(width, text.size())));
+  s.resize(width, ' ');
+  return s;
+}
+
+void FillCodeTables(CodeTables& t) {
+  const char* gender[] = {"N/A", "Male", "Female"};
+  const char* race[] = {"N/A", "Caucasian", "Black", "Hispanic", "Asian", "Native American", "Other"};
+  const char* marital[] = {"N/A", "Single", "Married", "Divorced", "Separated", "Widowed"};
+  const char* education[] = {"N/A",         "8th Grade or Less",      "Partially Completed H.S.",
+                             "G.E.D.",      "H.S. Graduate",          "Partially Completed College",
+                             "Tech./Business School", "College Graduate", "Prof./Grad School"};
+  for (std::size_t i = 0; i < t.GenderNames.size(); ++i) t.GenderNames[i] = PadTo(gender[i], 6);
+  for (std::size_t i = 0; i < t.RaceNames.size(); ++i) t.RaceNames[i] = PadTo(race[i], 15);
+  for (std::size_t i = 0; i < t.MaritalNames.size(); ++i) t.MaritalNames[i] = PadTo(marital[i], 9);
+  for (std::size_t i = 0; i < 9; ++i) t.EducationNames[i] = PadTo(education[i], 28);
+  t.EducationNames[9] = "";
+}
+
+void SetSectionBounds(SectionBoundsTable& bounds) { bounds = kStandardSectionBounds; }
+
+}  // namespace calyxen

@@ -1,0 +1,67 @@
+#pragma once
+// The client table: every client of the data location in memory, written back one record at a
+// time the moment it changes. DATA401.CX holds record n (1-based) at byte (n-1) x 194.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "store/client_record.h"
+#include "store/file_system.h"
+
+namespace calyxen {
+
+inline constexpr int kClientSlots = 52;  // slot 0 is never used
+inline constexpr int kMaxClients = 51;
+
+struct ClientTable {
+  std::array<ClientRecord, kClientSlots> Clients{};
+  std::int16_t ClientCount = 0;
+  std::int16_t CurrentClient = 0;
+};
+
+// Number of clients in a data file of this length: the quotient by 194, rounded to the
+// nearest integer with halves to even.
+std::int64_t RecordCountOfLength(std::uint64_t length);
+
+// Reads the whole data file into the table (creating an empty file when missing);
+// CurrentClient becomes 1, or 0 with no clients. Throws FileError.
+void LoadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+
+// Reads the data file without creating or changing it (for read-only tools). Throws FileError,
+// FileNotFound when the file is missing.
+void ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+
+// Writes the record of `slot` at its offset and flushes it to the device before returning.
+// A slot outside 0..51 throws std::out_of_range and writes nothing. Throws FileError.
+void SaveClient(const ClientTable& table, int slot, const std::string& DataFile,
+                FileSystem& fs = LocalFileSystem());
+
+// Blanks the CurrentClient slot in memory (DateOfBirth keeps its text); the file is untouched.
+void ClearClient(ClientTable& table);
+
+// Counts the client just completed (its record is already saved).
+void CommitNewClient(ClientTable& table);
+
+// Demographic code tables: index = code digit, entries blank-padded to the table's width.
+struct CodeTables {
+  std::array<std::string, 3> GenderNames;      // width 6
+  std::array<std::string, 7> RaceNames;        // width 15
+  std::array<std::string, 6> MaritalNames;     // width 9
+  std::array<std::string, 10> EducationNames;  // width 28; entry 9 only in report wording
+};
+void FillCodeTables(CodeTables& tables);
+// The name of a code digit character; a blank, non-digit or out-of-range code reads as "N/A".
+std::string CodeName(const auto& names, char code) {
+  const int i = (code >= '0' && code <= '9') ? code - '0' : 0;
+  return (i < static_cast<int>(names.size()) && !names[i].empty()) ? names[i] : names[0];
+}
+
+// Item-section table: section k covers items SectionBounds[k-1]+1 .. SectionBounds[k].
+using SectionBoundsTable = std::array<std::int16_t, 5>;
+inline constexpr SectionBoundsTable kStandardSectionBounds = {0, 89, 112, 127, 140};
+void SetSectionBounds(SectionBoundsTable& bounds);
+
+// Text padded with blanks (or cut) to width, as a fixed-width table entry.
+std::string PadTo(std::string_view text, std::size_t width);
+
+}  // namespace calyxen

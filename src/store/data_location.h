@@ -1,0 +1,59 @@
+#pragma once
+// The data location ("data disk"): a folder or medium holding DATA401.CX and the marker files
+// RUN and TID. It is accepted once and then checked before every main-menu action, because
+// swapping the medium while the program runs would corrupt the client file.
+#include <functional>
+#include <string>
+
+#include "store/client_table.h"
+#include "store/file_system.h"
+
+namespace calyxen {
+
+struct DataLocation {
+  std::string DataPath;  // the folder, without trailing separator
+  std::string DataFile;  // DataPath/DATA401.CX
+  std::string RunFile;   // DataPath/RUN
+  std::string TidFile;   // DataPath/TID
+  std::string RunField;  // first field of RUN, read at acceptance
+  char LogoVariant = ' ';
+  FileIdentity Identification;  // of the accepted location, for CheckDataDisk
+};
+
+// The first comma- or line-delimited field of a file (quotes around it removed). Throws FileError.
+std::string ReadFirstField(const std::string& path, FileSystem& fs = LocalFileSystem());
+
+// Makes `path` the data location: sets the paths, loads the client table, tests that TID says
+// "CX" (calling onNotCalyxenDisk when it does not, and going on), proves the location writable
+// with the scratch file "checkWriteTest", reads RUN and records the identification.
+// Returns false only when TID is not "CX". File errors are thrown as FileError.
+bool SetDataLocation(DataLocation& location, ClientTable& table, const std::string& path,
+                     const std::function<void()>& onNotCalyxenDisk, FileSystem& fs = LocalFileSystem());
+
+// Identification of a location: the file system's device with the folder's inode. It stays the
+// same for one medium and differs between media. Throws FileError.
+FileIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs = LocalFileSystem());
+
+// The two boxes of the data-disk check.
+enum class DataDiskBox { Changed, NotFound };
+inline constexpr const char* kDataDiskChangedTitle = "Data Disk Changed";
+inline constexpr const char* kDataDiskNotFoundTitle = "Data Disk Not Found";
+std::string DataDiskBoxText(DataDiskBox box);  // lines joined by carriage returns
+
+// True when the accepted location is still in place: same identification, and the data file
+// still holds ClientCount records. On a difference `show` is called with Changed, the test is
+// made once more, and if it still fails `show` is called with NotFound and the result is false.
+// Errors met while checking count as a difference.
+bool CheckDataDisk(const DataLocation& location, int ClientCount, const std::function<void(DataDiskBox)>& show,
+                   FileSystem& fs = LocalFileSystem());
+
+// Texts of the data-location dialogues.
+inline constexpr const char* kDataDiskErrorTitle = "Data Disk Error";
+inline constexpr const char* kNotCalyxenDiskText = "This is not a Calyxen data disk.";
+std::string DiskNotFoundText();        // "Data disk not found!" ...
+std::string DiskWriteProtectedText();  // "Data disk write protected!" ...
+std::string NoTestInformationText(const std::string& path);
+inline constexpr const char* kDriveSelectUnsuccessfulText = "Drive select unsuccessful, would you like to try again?";
+inline constexpr const char* kReloadFailedText = "Reload of original data disk failed, aborting Program";
+
+}  // namespace calyxen

@@ -1,0 +1,144 @@
+#include "store/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "store/file_error.h"
+
+namespace calyxen {
+namespace {
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() { if (fd_ >= 0) ::close(fd_); }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports a failed close (a late write error on some devices).
+  int close() { int rc = ::close(fd_); fd_ = -1; return rc; }
+ private:
+  int fd_;
+};
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw FileErrorFromErrno(errno, path, "write");
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void SyncFolderOf(const std::string& path) {
+  std::string dir = std::filesystem::path(path).parent_path().string();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);  // best effort: some file systems refuse fsync on folders
+    ::close(fd);
+  }
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::string ReadFile(const std::string& path) override {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+    std::string out;
+    char buf[65536];
+    for (;;) {
+      ssize_t n = ::read(fd.get(), buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw FileErrorFromErrno(errno, path, "read");
+      }
+      if (n == 0) break;
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+
+  std::optional<std::uint64_t> FileSize(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return std::nullopt;
+      throw FileErrorFromErrno(errno, path, "stat");
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+  }
+
+  bool Exists(const std::string& path) override {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+  }
+
+  void CreateIfMissing(const std::string& path) override {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create");
+    if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+  }
+
+  void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) override {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+    if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw FileErrorFromErrno(errno, path, "seek");
+    WriteAll(fd.get(), bytes, path);
+    if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+    if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+  }
+
+  void ReplaceFile(const std::string& path, std::string_view bytes) override {
+    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    {
+      Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+      if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create temporary file");
+      try {
+        WriteAll(fd.get(), bytes, path);
+        if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+        if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+      } catch (...) {
+        ::unlink(tmp.c_str());
+        throw;
+      }
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(tmp.c_str());
+      throw FileErrorFromErrno(err, path, "rename");
+    }
+    SyncFolderOf(path);
+  }
+
+  void WriteNewFile(const std::string& path, std::string_view bytes) override {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create");
+    WriteAll(fd.get(), bytes, path);
+    if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+  }
+
+  void Remove(const std::string& path) override {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileErrorFromErrno(errno, path, "delete");
+  }
+
+  FileIdentity Identify(const std::string& path) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw FileErrorFromErrno(errno, path, "stat");
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  }
+};
+
+}  // namespace
+
+FileSystem& LocalFileSystem() {
+  static PosixFileSystem fs;
+  return fs;
+}
+
+}  // namespace calyxen

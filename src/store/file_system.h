@@ -1,0 +1,45 @@
+#pragma once
+// The store's only way to the disk. Everything that reads or writes client data, settings or
+// marker files goes through a FileSystem, so a test can stand in a medium that is write
+// protected, full or failing without needing a real one.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace calyxen {
+
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Whole content of a file; throws FileError.
+  virtual std::string ReadFile(const std::string& path) = 0;
+  // Size in bytes, or nothing when the file does not exist; throws FileError for other failures.
+  virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
+  virtual bool Exists(const std::string& path) = 0;
+  // Creates an empty file when none exists.
+  virtual void CreateIfMissing(const std::string& path) = 0;
+  // Writes bytes at offset (creating the file when missing) and flushes them to the device
+  // before returning.
+  virtual void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) = 0;
+  // Replaces the whole file: writes a temporary file beside it, flushes it, renames it over the
+  // old one, so a failure leaves the old file or the new one, never a mix.
+  virtual void ReplaceFile(const std::string& path, std::string_view bytes) = 0;
+  // Creates the file with this content (plain write, no rename); used for scratch files.
+  virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
+  virtual void Remove(const std::string& path) = 0;
+  // Device and inode of a file or folder; throws FileError.
+  virtual FileIdentity Identify(const std::string& path) = 0;
+};
+
+// The real file system.
+FileSystem& LocalFileSystem();
+
+}  // namespace calyxen

@@ -1,0 +1,200 @@
+#include "store/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "store/cp1252.h"
+#include "store/file_error.h"
+#include "store/site_files.h"
+
+namespace calyxen {
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  const auto ws = std::string_view(" \t");
+  const auto first = s.find_first_not_of(ws);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(ws) - first + 1);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// First `n` characters of UTF-8 text (characters, not bytes).
+std::string_view FirstChars(std::string_view s, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t count = 0; i < s.size() && count < n; ++count) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+  }
+  return s.substr(0, i);
+}
+
+struct IniLines {
+  std::vector<std::string> lines;  // without line ends
+  std::string eol = "\n";
+  bool utf8 = true;
+  bool finalEol = true;
+};
+
+IniLines Parse(const std::string& bytes) {
+  IniLines ini;
+  ini.utf8 = IsValidUtf8(bytes);
+  if (bytes.find("\r\n") != std::string::npos) ini.eol = "\r\n";
+  std::string text = ini.utf8 ? bytes : Cp1252ToUtf8(bytes);
+  ini.finalEol = text.empty() || text.back() == '\n';
+  std::size_t start = 0;
+  while (start < text.size()) {
+    auto end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ini.lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return ini;
+}
+
+// The section named by a "[name]" line, or nothing for other lines.
+std::optional<std::string_view> SectionOf(std::string_view line) {
+  line = TrimBlanks(line);
+  if (line.size() < 2 || line.front() != '[') return std::nullopt;
+  const auto close = line.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return TrimBlanks(line.substr(1, close - 1));
+}
+
+// Key and value of a "key=value" line; comments and lines without '=' have none.
+std::optional<std::pair<std::string_view, std::string_view>> KeyValueOf(std::string_view line) {
+  const auto t = TrimBlanks(line);
+  if (t.empty() || t.front() == ';') return std::nullopt;
+  const auto eq = line.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return std::make_pair(TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1)));
+}
+
+std::optional<IniLines> Load(const std::string& iniPath, FileSystem& fs) {
+  if (!fs.Exists(iniPath)) return std::nullopt;
+  return Parse(fs.ReadFile(iniPath));
+}
+
+void Store(const std::string& iniPath, const IniLines& ini, FileSystem& fs) {
+  std::string text;
+  for (std::size_t i = 0; i < ini.lines.size(); ++i) {
+    text += ini.lines[i];
+    if (i + 1 < ini.lines.size() || ini.finalEol) text += ini.eol;
+  }
+  fs.ReplaceFile(iniPath, ini.utf8 ? text : Utf8ToCp1252(text));
+}
+
+// Index range [begin, end) of the lines inside a section (after its header), or nothing.
+std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniLines& ini, std::string_view section) {
+  for (std::size_t i = 0; i < ini.lines.size(); ++i) {
+    const auto name = SectionOf(ini.lines[i]);
+    if (!name || !EqualNoCase(*name, section)) continue;
+    std::size_t end = i + 1;
+    while (end < ini.lines.size() && !SectionOf(ini.lines[end])) ++end;
+    return std::make_pair(i + 1, end);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string GetProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t bufferSize, FileSystem& fs) {
+  const std::size_t maxChars = bufferSize > 0 ? bufferSize - 1 : 0;
+  std::string value(fallback);
+  if (const auto ini = Load(iniPath, fs)) {
+    if (const auto range = FindSection(*ini, section)) {
+      for (std::size_t i = range->first; i < range->second; ++i) {
+        const auto kv = KeyValueOf(ini->lines[i]);
+        if (kv && EqualNoCase(kv->first, key)) {
+          value = std::string(kv->second);
+          break;
+        }
+      }
+    }
+  }
+  return std::string(FirstChars(value, maxChars));
+}
+
+void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
+                        std::string_view value, FileSystem& fs) {
+  IniLines ini = Load(iniPath, fs).value_or(IniLines{});
+  const std::string entry = std::string(key) + "=" + std::string(value);
+  if (const auto range = FindSection(ini, section)) {
+    std::size_t lastKey = range->first;  // insert after the section's last non-blank line
+    for (std::size_t i = range->first; i < range->second; ++i) {
+      const auto kv = KeyValueOf(ini.lines[i]);
+      if (kv && EqualNoCase(kv->first, key)) {
+        // Keep the key as the file spells it; only the value changes.
+        ini.lines[i] = std::string(kv->first) + "=" + std::string(value);
+        Store(iniPath, ini, fs);
+        return;
+      }
+      if (!TrimBlanks(ini.lines[i]).empty()) lastKey = i + 1;
+    }
+    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(lastKey), entry);
+  } else {
+    ini.lines.push_back("[" + std::string(section) + "]");
+    ini.lines.push_back(entry);
+  }
+  Store(iniPath, ini, fs);
+}
+
+void DeleteProfileKey(const std::string& iniPath, std::string_view section, std::string_view key, FileSystem& fs) {
+  auto ini = Load(iniPath, fs);
+  if (!ini) return;
+  const auto range = FindSection(*ini, section);
+  if (!range) return;
+  for (std::size_t i = range->first; i < range->second; ++i) {
+    const auto kv = KeyValueOf(ini->lines[i]);
+    if (kv && EqualNoCase(kv->first, key)) {
+      ini->lines.erase(ini->lines.begin() + static_cast<std::ptrdiff_t>(i));
+      Store(iniPath, *ini, fs);
+      return;
+    }
+  }
+}
+
+bool IsTrueSetting(std::string_view value) { return value.substr(0, 3) == "Tru"; }
+
+std::string GetINISndPath(const std::string& iniPath, FileSystem& fs) {
+  return std::string(TrimBlanks(GetProfileString(iniPath, "Path", "SndPath", "c:", 50, fs)));
+}
+
+std::string GetFilePath(const std::string& iniPath, FileSystem& fs) {
+  return std::string(TrimBlanks(GetProfileString(iniPath, "Path", "FilePath", "a:", 50, fs)));
+}
+
+void SaveFilePath(const std::string& iniPath, std::string_view path, FileSystem& fs) {
+  WriteProfileString(iniPath, "Path", "FilePath", path, fs);
+}
+
+bool GetNumLockSetting(const std::string& iniPath, FileSystem& fs) {
+  return IsTrueSetting(GetProfileString(iniPath, "Settings", "NumLock", "True", 10, fs));
+}
+
+void SaveNumLockSetting(const std::string& iniPath, bool flag, FileSystem& fs) {
+  WriteProfileString(iniPath, "Settings", "NumLock", flag ? "True" : "False", fs);
+}
+
+bool GetPrintDOSSetting(const std::string& iniPath, FileSystem& fs) {
+  return IsTrueSetting(GetProfileString(iniPath, "Settings", "PrintDOS", "True", 10, fs));
+}
+
+void SavePrintDOSSetting(const std::string& iniPath, bool flag, FileSystem& fs) {
+  WriteProfileString(iniPath, "Settings", "PrintDOS", flag ? "True" : "False", fs);
+}
+
+void WriteSystemDB(const std::string& iniPath, const std::string& programDir, FileSystem& fs) {
+  WriteProfileString(iniPath, "Options", "SystemDB", JoinPath(programDir, "rozave.mda"), fs);
+}
+
+}  // namespace calyxen

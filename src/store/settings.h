@@ -1,0 +1,41 @@
+#pragma once
+// CX.ini: the program's few persistent settings in private-profile form. Every read and write
+// goes to the file at once; a write changes one key in place and keeps every other line.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "store/file_system.h"
+
+namespace calyxen {
+
+// Value of [section] key (names compared case-insensitively), blanks around it removed, cut to
+// bufferSize - 1 characters; `fallback` when the file, section or key is missing.
+std::string GetProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
+                             std::string_view fallback, std::size_t bufferSize,
+                             FileSystem& fs = LocalFileSystem());
+
+// Sets [section] key=value, creating the file, the section or the key when missing. The file is
+// replaced whole (temporary file, flush, rename), so a failed write leaves the old file.
+void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
+                        std::string_view value, FileSystem& fs = LocalFileSystem());
+
+// Removes one key; nothing happens when it is not there.
+void DeleteProfileKey(const std::string& iniPath, std::string_view section, std::string_view key,
+                      FileSystem& fs = LocalFileSystem());
+
+// Settings of the program, each reading or writing CX.ini at `iniPath`.
+std::string GetINISndPath(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
+std::string GetFilePath(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
+void SaveFilePath(const std::string& iniPath, std::string_view path, FileSystem& fs = LocalFileSystem());
+bool GetNumLockSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
+void SaveNumLockSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
+bool GetPrintDOSSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
+void SavePrintDOSSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
+// [Options] SystemDB := the program folder's workgroup file name, rewritten on every start.
+void WriteSystemDB(const std::string& iniPath, const std::string& programDir, FileSystem& fs = LocalFileSystem());
+
+// A True/False setting is True when its value starts with exactly "Tru".
+bool IsTrueSetting(std::string_view value);
+
+}  // namespace calyxen

@@ -1,0 +1,46 @@
+#include "store/site_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace calyxen {
+
+std::string JoinPath(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string SiteFile(const std::string& dir, std::string_view name) {
+  const std::string exact = JoinPath(dir, name);
+  std::error_code ec;
+  if (std::filesystem::exists(exact, ec)) return exact;
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+  };
+  const std::string want = lower(std::string(name));
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string found = it->path().filename().string();
+    if (lower(found) == want) return JoinPath(dir, found);
+  }
+  return exact;
+}
+
+std::string ResolveProgramDir(const std::string& option, const char* argv0) {
+  if (!option.empty()) return option;
+  if (const char* env = std::getenv("CALYXEN_PROGRAM_DIR"); env && *env) return env;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
+  if (exe.empty()) return ".";
+  return exe.parent_path().string();
+}
+
+}  // namespace calyxen

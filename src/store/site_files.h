@@ -1,0 +1,25 @@
+#pragma once
+// Finding files in the program folder. Names are matched without regard to letter case
+// (REPORT.PRN and report.prn name one file), so a site folder copied from another system works.
+#include <string>
+#include <string_view>
+
+namespace calyxen {
+
+// dir + "/" + name, without doubling the separator.
+std::string JoinPath(std::string_view dir, std::string_view name);
+
+// The path of `name` inside `dir`: the existing file whose name matches without regard to case
+// (an exact match wins), else dir/name as given.
+std::string SiteFile(const std::string& dir, std::string_view name);
+
+// The program folder: `option` when not empty, else $CALYXEN_PROGRAM_DIR, else the folder of
+// the running executable (`argv0` as a fallback when /proc is not available).
+std::string ResolveProgramDir(const std::string& option, const char* argv0);
+
+// Names of the program folder's files.
+inline constexpr std::string_view kSettingsFileName = "CX.ini";
+inline constexpr std::string_view kDatabaseFileName = "CX_32.mdb";
+inline constexpr std::string_view kReportFileName = "REPORT.PRN";
+
+}  // namespace calyxen

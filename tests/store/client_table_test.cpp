@@ -1,0 +1,158 @@
+#include "store/client_table.h"
+
+#include <gtest/gtest.h>
+
+#include "store/file_error.h"
+#include "test_support.h"
+
+namespace calyxen {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+ClientRecord SampleClient(const std::string& name) {
+  ClientRecord r;
+  r.ClientName = name;
+  r.Age = "34";
+  r.Gender = "2";
+  r.DateOfBirth = "N";
+  r.Race = "3";
+  r.MaritalStatus = "1";
+  r.Education = "4";
+  r.TestDate = "03/15/2026";
+  r.Responses = std::string(140, '1');
+  r.EditCount = "0";
+  r.NameDeleted = "0";
+  return r;
+}
+
+TEST(ClientRecord, FieldsAreCutPaddedAndEncodedByteForByte) {
+  ClientRecord r = SampleClient("Abcdefghijklmnopqrstuvwxyz1234");  // 30 characters
+  EXPECT_EQ(r.ClientName.view(), "Abcdefghijklmnopqrstuvwxy");
+  r.ClientName = "Ann";
+  EXPECT_EQ(r.ClientName.view(), "Ann" + std::string(22, ' '));
+  EXPECT_EQ(r.DateOfBirth.view(), "N         ");
+
+  r.ClientName = "Jos\xE9 Pe\xF1" "a";  // Windows-1252 e-acute and n-tilde, one byte each
+  const auto bytes = EncodeRecord(r);
+  const std::string disk(bytes.data(), bytes.size());
+  EXPECT_EQ(disk.substr(0, 25), "Jos\xE9 Pe\xF1" "a" + std::string(16, ' '));
+  EXPECT_EQ(disk.substr(25, 3), "34 ");
+  EXPECT_EQ(disk.substr(42, 10), "03/15/2026");
+  EXPECT_EQ(disk.substr(192, 2), "00");
+  EXPECT_EQ(DecodeRecord(disk), r);
+}
+
+TEST(ClientTable, MissingFileIsCreatedEmpty) {
+  TempDir dir;
+  ClientTable t;
+  t.ClientCount = 7;
+  t.CurrentClient = 3;
+  LoadClients(t, dir / "DATA401.CX");
+  EXPECT_EQ(t.ClientCount, 0);
+  EXPECT_EQ(t.CurrentClient, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "DATA401.CX"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "DATA401.CX"), 0u);
+}
+
+TEST(ClientTable, CountIsRoundedQuotientHalvesToEven) {
+  const struct { std::uint64_t length; std::int64_t count; } cases[] = {
+      {0, 0}, {96, 0}, {97, 0}, {98, 1}, {194, 1}, {194 + 97, 2}, {2 * 194 + 97, 2}, {2 * 194 + 98, 3},
+      {3 * 194, 3}, {3 * 194 + 96, 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RecordCountOfLength(c.length), c.count) << "length " << c.length;
+}
+
+TEST(ClientTable, LoadsSlotsOneToCountAndAShortLastRecord) {
+  TempDir dir;
+  std::string bytes;
+  for (const char* name : {"Ann", "Bob", "Cy"}) {
+    const auto rec = EncodeRecord(SampleClient(name));
+    bytes.append(rec.data(), rec.size());
+  }
+  WriteBytes(dir / "DATA401.CX", bytes.substr(0, 2 * 194 + 100));  // rounds up to 3
+  ClientTable t;
+  LoadClients(t, dir / "DATA401.CX");
+  ASSERT_EQ(t.ClientCount, 3);
+  EXPECT_EQ(t.CurrentClient, 1);
+  EXPECT_EQ(t.Clients[0], ClientRecord{});  // slot 0 stays empty
+  EXPECT_EQ(t.Clients[2].ClientName.Trimmed(), "Bob");
+  EXPECT_EQ(t.Clients[3].ClientName.Trimmed(), "Cy");
+  EXPECT_EQ(t.Clients[3].Responses[139], '\0');  // past the end of the file
+}
+
+TEST(ClientTable, MoreThanFiftyOneRecordsIsRefusedWithTheFileNamed) {
+  TempDir dir;
+  WriteBytes(dir / "DATA401.CX", std::string(52 * 194, ' '));
+  ClientTable t;
+  try {
+    LoadClients(t, dir / "DATA401.CX");
+    FAIL() << "expected an error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("DATA401.CX"), std::string::npos);
+    EXPECT_NE(std::string(e.what()).find("52 client records"), std::string::npos);
+  }
+}
+
+TEST(ClientTable, SaveClientWritesExactlyItsOwnRecord) {
+  TempDir dir;
+  const std::string before = std::string(194, 'a') + std::string(194, 'b') + std::string(194, 'c');
+  WriteBytes(dir / "DATA401.CX", before);
+  ClientTable t;
+  LoadClients(t, dir / "DATA401.CX");
+  t.Clients[2] = SampleClient("Changed");
+  SaveClient(t, 2, dir / "DATA401.CX");
+
+  const std::string after = ReadBytes(dir / "DATA401.CX");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, 194), before.substr(0, 194));
+  const auto rec = EncodeRecord(t.Clients[2]);
+  EXPECT_EQ(after.substr(194, 194), std::string(rec.data(), rec.size()));
+  EXPECT_EQ(after.substr(388), before.substr(388));
+
+  // A new client past the end extends the file by one record at its offset.
+  t.Clients[4] = SampleClient("New");
+  SaveClient(t, 4, dir / "DATA401.CX");
+  EXPECT_EQ(ReadBytes(dir / "DATA401.CX").size(), 4u * 194);
+}
+
+TEST(ClientTable, SlotOutsideTheTableIsRefusedAndNothingIsWritten) {
+  TempDir dir;
+  WriteBytes(dir / "DATA401.CX", std::string(194, 'a'));
+  ClientTable t;
+  for (int slot : {-1, 0, 52, 200}) EXPECT_THROW(SaveClient(t, slot, dir / "DATA401.CX"), std::out_of_range) << slot;
+  EXPECT_EQ(ReadBytes(dir / "DATA401.CX"), std::string(194, 'a'));
+}
+
+TEST(ClientTable, ClearClientBlanksAllButDateOfBirthAndCommitCounts) {
+  ClientTable t;
+  t.Clients[5] = SampleClient("Dee");
+  t.Clients[5].DateOfBirth = "01/02/1990";
+  t.CurrentClient = 5;
+  ClearClient(t);
+  EXPECT_EQ(t.Clients[5].ClientName.view(), std::string(25, ' '));
+  EXPECT_EQ(t.Clients[5].Responses.view(), std::string(140, ' '));
+  EXPECT_EQ(t.Clients[5].DateOfBirth.view(), "01/02/1990");
+
+  t.ClientCount = 50;
+  CommitNewClient(t);
+  EXPECT_EQ(t.ClientCount, 51);
+  EXPECT_THROW(CommitNewClient(t), std::out_of_range);  // no 52nd client
+}
+
+TEST(CodeTables, CodeZeroIsNotAvailableEverywhere) {
+  CodeTables c;
+  FillCodeTables(c);
+  EXPECT_EQ(CodeName(c.GenderNames, '0'), "N/A   ");
+  EXPECT_EQ(CodeName(c.RaceNames, '0'), "N/A" + std::string(12, ' '));
+  EXPECT_EQ(CodeName(c.MaritalNames, '0'), "N/A      ");
+  EXPECT_EQ(CodeName(c.EducationNames, '0'), "N/A" + std::string(25, ' '));
+  EXPECT_EQ(CodeName(c.RaceNames, '5'), "Native American");
+  EXPECT_EQ(CodeName(c.EducationNames, '5'), "Partially Completed College ");
+  EXPECT_EQ(CodeName(c.GenderNames, ' '), "N/A   ");
+}
+
+}  // namespace
+}  // namespace calyxen

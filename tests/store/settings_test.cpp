@@ -1,0 +1,122 @@
+#include "store/settings.h"
+
+#include <gtest/gtest.h>
+
+#include "store/file_error.h"
+#include "test_support.h"
+
+namespace calyxen {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+TEST(Settings, MissingFileGivesTheDefaults) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  EXPECT_EQ(GetFilePath(ini), "a:");
+  EXPECT_EQ(GetINISndPath(ini), "c:");
+  EXPECT_TRUE(GetNumLockSetting(ini));
+  EXPECT_TRUE(GetPrintDOSSetting(ini));
+  EXPECT_FALSE(std::filesystem::exists(ini));  // reading never creates the file
+}
+
+TEST(Settings, ReadsFollowPrivateProfileRules) {
+  const std::string sixty(60, 'x');
+  const struct {
+    const char* file;
+    const char* section;
+    const char* key;
+    std::string want;  // through GetProfileString(..., "dflt", 50)
+  } cases[] = {
+      {"[Path]\nFilePath=/media/usb0\n", "Path", "FilePath", "/media/usb0"},
+      {"[PATH]\nfilepath =  /media/usb0  \n", "Path", "FilePath", "/media/usb0"},  // names ignore case
+      {"[Path]\r\nFilePath=/d\r\n", "path", "FILEPATH", "/d"},                      // CR LF lines
+      {"[Other]\nFilePath=/x\n[Path]\nSndPath=/s\n", "Path", "FilePath", "dflt"},  // key of another section
+      {"[Path]\n;FilePath=/x\n", "Path", "FilePath", "dflt"},                      // comment
+      {"[Path]\nFilePath=\n", "Path", "FilePath", ""},                              // empty value is a value
+      {"[Path]\nFilePath=a=b\n", "Path", "FilePath", "a=b"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    WriteBytes(dir / "CX.ini", c.file);
+    EXPECT_EQ(GetProfileString(dir / "CX.ini", c.section, c.key, "dflt", 50), c.want) << c.file;
+  }
+}
+
+TEST(Settings, PathValuesAreCutAt49AndTrueNeedsExactlyTru) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  WriteBytes(ini, "[Path]\nFilePath=" + std::string(60, 'p') + "\n");
+  EXPECT_EQ(GetFilePath(ini), std::string(49, 'p'));
+
+  const struct { const char* value; bool want; } flags[] = {
+      {"True", true}, {"Truthy", true}, {"TRUE", false}, {"true", false}, {"False", false}, {"1", false}, {"", false},
+  };
+  for (const auto& f : flags) {
+    WriteBytes(ini, std::string("[Settings]\nNumLock=") + f.value + "\n");
+    EXPECT_EQ(GetNumLockSetting(ini), f.want) << f.value;
+  }
+}
+
+TEST(Settings, WritesChangeOneKeyInPlaceAndKeepEverythingElse) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  WriteBytes(ini, "; site settings\r\n[path]\r\nfilepath=/old\r\nSndPath=/snd\r\n\r\n[Settings]\r\nNumLock=True\r\n");
+  SaveFilePath(ini, "/media/usb1");
+  SaveNumLockSetting(ini, false);
+  SavePrintDOSSetting(ini, false);  // new key in an existing section
+  EXPECT_EQ(ReadBytes(ini),
+            "; site settings\r\n[path]\r\nfilepath=/media/usb1\r\nSndPath=/snd\r\n\r\n[Settings]\r\nNumLock=False\r\n"
+            "PrintDOS=False\r\n");
+
+  WriteSystemDB(ini, "/opt/calyxen");  // new section at the end
+  EXPECT_EQ(GetProfileString(ini, "Options", "SystemDB", "", 260), "/opt/calyxen/rozave.mda");
+  WriteSystemDB(ini, "/srv/cx");  // rewritten whatever it held
+  EXPECT_EQ(GetProfileString(ini, "Options", "SystemDB", "", 260), "/srv/cx/rozave.mda");
+
+  // Toggling twice leaves "True"; a missing file is created by the first write.
+  TempDir fresh;
+  SaveNumLockSetting(fresh / "CX.ini", false);
+  SaveNumLockSetting(fresh / "CX.ini", true);
+  EXPECT_EQ(ReadBytes(fresh / "CX.ini"), "[Settings]\nNumLock=True\n");
+}
+
+TEST(Settings, AFailedWriteLeavesTheOldFile) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  WriteBytes(ini, "[Path]\nFilePath=/old\n");
+  struct FullDisk : FileSystem {
+    FileSystem& real = LocalFileSystem();
+    std::string ReadFile(const std::string& p) override { return real.ReadFile(p); }
+    std::optional<std::uint64_t> FileSize(const std::string& p) override { return real.FileSize(p); }
+    bool Exists(const std::string& p) override { return real.Exists(p); }
+    void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
+    void WriteAt(const std::string&, std::uint64_t, std::string_view) override {}
+    void ReplaceFile(const std::string& p, std::string_view) override { throw FileErrorFromErrno(ENOSPC, p); }
+    void WriteNewFile(const std::string& p, std::string_view b) override { real.WriteNewFile(p, b); }
+    void Remove(const std::string& p) override { real.Remove(p); }
+    FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
+  } full;
+  try {
+    SaveFilePath(ini, "/new", full);
+    FAIL() << "expected an error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.number(), 61);
+    EXPECT_EQ(e.path(), ini);
+  }
+  EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/old\n");
+}
+
+TEST(Settings, Windows1252FileIsReadAndKeptInItsEncoding) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  WriteBytes(ini, "[Path]\nFilePath=/media/Jos\xE9\n");
+  EXPECT_EQ(GetFilePath(ini), "/media/Jos\xC3\xA9");  // returned as UTF-8
+  SaveNumLockSetting(ini, true);
+  EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/media/Jos\xE9\n[Settings]\nNumLock=True\n");
+}
+
+}  // namespace
+}  // namespace calyxen
