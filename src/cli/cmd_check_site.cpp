@@ -1,13 +1,18 @@
+#include <vector>
+
 #include "cli/cli.h"
+#include "store/site_files.h"
 
 namespace calyxen::cli {
 
 // Prints one "FILE:LINE: problem" line per problem found in the program folder's site files.
 int CmdCheckSite(Context& ctx, Args args) {
   ExpectNoMore(args);
-  int problems = 0;
-  if (problems == 0) ctx.out << "Site files in " << ctx.programDir << " are in order.\n";
-  return problems == 0 ? 0 : 1;
+  std::vector<SiteProblem> problems;
+  // Each part of the site adds its own checks here.
+  for (const auto& p : problems) ctx.out << FormatSiteProblem(p) << "\n";
+  if (problems.empty()) ctx.out << "Site files in " << ctx.programDir << " are in order.\n";
+  return problems.empty() ? 0 : 1;
 }
 
 }  // namespace calyxen::cli

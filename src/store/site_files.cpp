@@ -33,6 +33,10 @@ std::string SiteFile(const std::string& dir, std::string_view name) {
   return exact;
 }
 
+std::string FormatSiteProblem(const SiteProblem& p) {
+  return p.file + ":" + (p.line > 0 ? std::to_string(p.line) + ":" : std::string()) + " " + p.problem;
+}
+
 std::string ResolveProgramDir(const std::string& option, const char* argv0) {
   if (!option.empty()) return option;
   if (const char* env = std::getenv("CALYXEN_PROGRAM_DIR"); env && *env) return env;

@@ -17,6 +17,15 @@ std::string SiteFile(const std::string& dir, std::string_view name);
 // the running executable (`argv0` as a fallback when /proc is not available).
 std::string ResolveProgramDir(const std::string& option, const char* argv0);
 
+// One problem found in a site file, printed by check-site as "FILE:LINE: problem"
+// (line 0 when the problem is not on one line).
+struct SiteProblem {
+  std::string file;
+  int line = 0;
+  std::string problem;
+};
+std::string FormatSiteProblem(const SiteProblem& p);
+
 // Names of the program folder's files.
 inline constexpr std::string_view kSettingsFileName = "CX.ini";
 inline constexpr std::string_view kDatabaseFileName = "CX_32.mdb";
