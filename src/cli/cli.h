@@ -42,5 +42,6 @@ std::string JsonString(const std::string& utf8);
 int CmdList(Context& ctx, Args args);
 int CmdCheckSite(Context& ctx, Args args);
 int CmdSettings(Context& ctx, Args args);
+int CmdSetAccessCode(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

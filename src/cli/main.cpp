@@ -19,6 +19,7 @@ const Command kCommands[] = {
     {"list", "list [--json]                 clients of the data location", CmdList},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
+    {"set-access-code", "set-access-code               asks twice for a new access code and stores its hash", CmdSetAccessCode},
 };
 
 void PrintUsage(std::ostream& os) {
