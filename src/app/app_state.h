@@ -1,0 +1,70 @@
+#pragma once
+// The program's state for the whole run: the client table, the data location, the shared flags
+// and paths, and the platform services. main owns the one instance and hands it to every form
+// by reference; members keep the names the screens know them by.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "app/services.h"
+#include "store/client_table.h"
+#include "store/data_location.h"
+#include "store/file_system.h"
+
+namespace calyxen {
+
+class SingleInstance;
+
+struct AppState {
+  AppState(Messages& messages, Clock& clock, FileSystem& fs = LocalFileSystem())
+      : messages(messages), clock(clock), fs(fs) {}
+  AppState(const AppState&) = delete;
+  AppState& operator=(const AppState&) = delete;
+
+  // Client table (slots 1..ClientCount; slot 0 never used).
+  ClientTable Table;
+  std::array<ClientRecord, kClientSlots>& Clients = Table.Clients;
+  std::int16_t& ClientCount = Table.ClientCount;
+  std::int16_t& CurrentClient = Table.CurrentClient;
+
+  // Flags the screens hand to each other.
+  bool EditMode = false;           // an existing client is being edited
+  bool ProceedFlag = false;        // the screen that just closed completed its task
+  bool RefreshClientList = true;   // the main menu may rebuild its client list
+
+  // The accepted data location and its files.
+  DataLocation Location;
+  std::string& DataPath = Location.DataPath;
+  std::string& DataFile = Location.DataFile;
+  std::string& RunFile = Location.RunFile;
+  std::string& TidFile = Location.TidFile;
+  char& LogoVariant = Location.LogoVariant;  // 'b' selects the second logo and publisher lines
+
+  // Program folder and its files.
+  std::string ProgramDir;
+  std::string SettingsFile;  // CX.ini
+  std::string DatabasePath;  // CX_32.mdb
+  std::string SoundPath;     // [Path] SndPath
+  bool PrintDOS = true;      // reports go raw to the printer port
+
+  CodeTables Codes;
+  std::array<std::string, 3>& GenderNames = Codes.GenderNames;
+  std::array<std::string, 7>& RaceNames = Codes.RaceNames;
+  std::array<std::string, 6>& MaritalNames = Codes.MaritalNames;
+  std::array<std::string, 10>& EducationNames = Codes.EducationNames;
+  SectionBoundsTable SectionBounds{};
+
+  // Platform services.
+  Messages& messages;
+  Clock& clock;
+  FileSystem& fs;
+  SingleInstance* instance = nullptr;
+  PrinterService* printer = nullptr;
+  SoundPlayer* sound = nullptr;
+
+  // Timer intervals of the splash and about screen (tests shorten them; the ticks stay the same).
+  int RevealTickMs = 10;
+  int ClosingTickMs = 1000;
+};
+
+}  // namespace calyxen

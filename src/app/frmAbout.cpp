@@ -1,0 +1,151 @@
+#include "app/frmAbout.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "app/logo.h"
+#include "app/screen_conventions.h"
+
+namespace calyxen {
+namespace {
+
+constexpr int kFormWidthTwips = 7200;
+constexpr int kFormHeightTwips = 4500;
+constexpr int kLogoHeightTwips = 3080;  // the bars cover 120 .. 3200
+constexpr int kRightTwips = 2520;       // left edge of the text panels
+
+QLabel* MakePanel(QWidget* parent, const char* name, int pointSize, bool bold) {
+  auto* panel = new QLabel(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(1);
+  panel->setAlignment(Qt::AlignCenter);
+  QFont f = panel->font();
+  f.setPointSize(pointSize);
+  f.setBold(bold);
+  panel->setFont(f);
+  return panel;
+}
+
+}  // namespace
+
+PublisherLines PublisherLinesFor(char variant) {
+  if (variant == 'b')
+    return {"Calyxen Assessment Software", "www.calyxen.example.org", "help@calyxen.example.org"};
+  return {"Calyxen Assessment Software", "calyxen.example.org/support", "support@calyxen.example.org"};
+}
+
+frmAbout::frmAbout(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+  setObjectName(QStringLiteral("frmAbout"));
+  setWindowTitle(QStringLiteral("ABOUTCAPTION"));
+  setFixedSize(Twips(kFormWidthTwips), Twips(kFormHeightTwips));
+
+  imgLogo_ = new QLabel(this);
+  imgLogo_->setObjectName(QStringLiteral("imgLogo"));
+  imgLogo_->setGeometry(Twips(120), Twips(120), Twips(kBarWidthTwips), Twips(kLogoHeightTwips));
+  imgLogo_->setVisible(false);
+
+  pnlTitle_ = MakePanel(this, "pnlTitle", 16, true);
+  pnlTitle_->setText(QStringLiteral("ABOUTTILE"));
+  pnlTitle_->setGeometry(Twips(kRightTwips), Twips(120), Twips(kFormWidthTwips - kRightTwips - 120), Twips(660));
+
+  const char* names[5] = {"SSPanel1", "SSPanel2", "SSPanel3", "SSPanel4", "SSPanel5"};
+  // Top to bottom: name, the two fixed lines, web address, e-mail address.
+  for (int i = 0; i < 5; ++i) {
+    ssPanels_[i] = MakePanel(this, names[i], 10, i == 0);
+    ssPanels_[i]->setGeometry(Twips(kRightTwips), Twips(900 + i * 460), Twips(kFormWidthTwips - kRightTwips - 120),
+                              Twips(400));
+  }
+  ssPanels_[1]->setText(QStringLiteral("Client screening, scoring and reports"));
+  ssPanels_[2]->setText(QStringLiteral("for the staff of assessment offices"));
+
+  for (int i = 0; i < 6; ++i) {
+    bars_[i] = new QWidget(this);
+    bars_[i]->setObjectName(QStringLiteral("Picture2_%1").arg(i));
+    bars_[i]->setAutoFillBackground(true);
+    barTwips_[i] = kBarHeightTwips;
+  }
+  PlaceBars();
+
+  okChoice_ = new MenuChoice(0, QStringLiteral("OK"), QStringLiteral("cmdOK"), QStringLiteral("sspMenuChoice"), this);
+  okChoice_->setGeometry(Twips(kFormWidthTwips / 2 - 1000), Twips(3400), Twips(2000), Twips(900));
+  connect(okChoice_, &MenuChoice::chosen, this, [this] { Unload(); });
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  connect(timer1_, &QTimer::timeout, this, &frmAbout::Timer1_Timer);
+}
+
+void frmAbout::PlaceBars() {
+  for (int i = 0; i < 6; ++i) {
+    bars_[i]->setGeometry(Twips(120), Twips(kBarTopsTwips[i]), Twips(kBarWidthTwips), Twips(barTwips_[i]));
+    bars_[i]->raise();
+  }
+}
+
+void frmAbout::Load() {
+  loaded_ = true;
+  if (Splash) {
+    okChoice_->hide();
+    setWindowTitle(QStringLiteral("Initializing..."));
+  } else {
+    setWindowTitle(QStringLiteral("About Calyxen"));
+    closing_ = false;
+  }
+  pnlTitle_->setText(QStringLiteral("Calyxen v4.01"));
+  const char variant = state_.LogoVariant;
+  imgLogo_->setPixmap(CalyxenLogo(variant, imgLogo_->size()));
+  const PublisherLines lines = PublisherLinesFor(variant);
+  ssPanels_[0]->setText(QString::fromUtf8(lines.name));
+  ssPanels_[3]->setText(QString::fromUtf8(lines.web));
+  ssPanels_[4]->setText(QString::fromUtf8(lines.mail));
+  // The OK panel always shows the selected look.
+  okChoice_->SetSelected(true);
+  timer1_->setInterval(state_.RevealTickMs);
+  timer1_->start();
+}
+
+void frmAbout::showEvent(QShowEvent* event) {
+  if (!loaded_) {
+    Load();
+    CenterForm(this);
+  }
+  QDialog::showEvent(event);
+}
+
+void frmAbout::Timer1_Timer() {
+  if (closing_) {
+    timer1_->stop();
+    fadeDone_ = true;
+    return;
+  }
+  imgLogo_->setVisible(true);
+  QApplication::processEvents();
+  for (int& h : barTwips_) h -= 50;
+  PlaceBars();
+  if (barTwips_[0] < 61) {
+    for (QWidget* bar : bars_) bar->hide();
+    timer1_->stop();
+    fadeDone_ = true;
+  }
+}
+
+void frmAbout::Unload() {
+  if (Splash && !closing_) {
+    closing_ = true;
+    timer1_->setInterval(state_.ClosingTickMs);
+    for (int i = 0; i < 4; ++i) {
+      timer1_->start();
+      fadeDone_ = false;
+      while (!fadeDone_) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+  }
+  timer1_->stop();
+  done(QDialog::Accepted);
+  hide();
+}
+
+}  // namespace calyxen

@@ -1,0 +1,253 @@
+#include "app/frmDriveSelect.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <set>
+
+#include "app/app_state.h"
+#include "app/screen_conventions.h"
+#include "store/data_location.h"
+#include "store/file_error.h"
+#include "store/settings.h"
+#include "store/site_files.h"
+
+namespace calyxen {
+namespace {
+
+bool IsPseudoFileSystem(const QByteArray& type) {
+  static const std::set<QByteArray> pseudo = {
+      "proc",    "sysfs",      "devtmpfs", "devpts",   "tmpfs",      "cgroup",    "cgroup2",
+      "securityfs", "pstore",  "debugfs",  "tracefs",  "mqueue",     "hugetlbfs", "configfs",
+      "fusectl", "binfmt_misc", "autofs",  "bpf",      "nsfs",       "rpc_pipefs", "efivarfs",
+      "ramfs",   "squashfs",   "selinuxfs", "fuse.portal", "fuse.gvfsd-fuse"};
+  return pseudo.count(type) > 0;
+}
+
+bool IsSystemFolder(const QString& root) {
+  for (const char* prefix : {"/proc", "/sys", "/dev", "/boot", "/snap", "/var/lib", "/etc"})
+    if (root == QLatin1String(prefix) || root.startsWith(QLatin1String(prefix) + '/')) return true;
+  return root.startsWith(QLatin1String("/run")) && !root.startsWith(QLatin1String("/run/media"));
+}
+
+// The path as typed, without a trailing separator (the root stays "/").
+std::string NormalisedPath(const QString& path) {
+  QString p = path.trimmed();
+  if (p.isEmpty()) return QDir::rootPath().toStdString();  // the root of the current drive
+  while (p.size() > 1 && p.endsWith('/')) p.chop(1);
+  return p.toStdString();
+}
+
+}  // namespace
+
+std::vector<DriveEntry> ListDataDrives() {
+  std::vector<DriveEntry> drives;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+    if (!volume.isValid() || !volume.isReady()) continue;
+    if (IsPseudoFileSystem(volume.fileSystemType()) || IsSystemFolder(volume.rootPath())) continue;
+    QString label = volume.displayName();
+    if (label.isEmpty() || label == volume.rootPath()) label = QFileInfo(volume.rootPath()).fileName();
+    if (label.isEmpty()) label = volume.rootPath();
+    drives.push_back({label + QStringLiteral("  (") + volume.rootPath() + QStringLiteral(")"), volume.rootPath()});
+  }
+  drives.push_back({QStringLiteral("Home folder  (") + QDir::homePath() + QStringLiteral(")"), QDir::homePath()});
+  return drives;
+}
+
+frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
+  setObjectName(QStringLiteral("frmDriveSelect"));
+  setWindowTitle(QStringLiteral("Select Drive"));
+  setModal(true);
+
+  auto* label1 = new QLabel(QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or F:)"), this);
+  label1->setObjectName(QStringLiteral("Label1"));
+  QFont lf = label1->font();
+  lf.setPointSize(11);
+  label1->setFont(lf);
+
+  drDrive_ = new QComboBox(this);
+  drDrive_->setObjectName(QStringLiteral("drDrive"));
+  drDrive_->setMinimumWidth(Twips(6000));
+  QFont df = drDrive_->font();
+  df.setPointSize(11);
+  drDrive_->setFont(df);
+  for (const DriveEntry& d : ListDataDrives()) drDrive_->addItem(d.label, d.path);
+  if (!state_.DataPath.empty() && drDrive_->findData(QString::fromStdString(state_.DataPath)) < 0)
+    drDrive_->addItem(QStringLiteral("Current data disk  (%1)").arg(QString::fromStdString(state_.DataPath)),
+                      QString::fromStdString(state_.DataPath));
+  drDrive_->setCurrentIndex(-1);
+  drDrive_->setPlaceholderText(QStringLiteral("(choose a drive or folder)"));
+  connect(drDrive_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) chosen_ = drDrive_->itemData(i).toString();
+  });
+
+  auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
+  browse->setObjectName(QStringLiteral("cmdBrowse"));
+  browse->setFont(df);
+  connect(browse, &QPushButton::clicked, this, &frmDriveSelect::Browse);
+
+  msgPanel_ = new MsgPanel(this);
+  auto* done = new MenuChoice(0, QStringLiteral("Done"), QStringLiteral("cmdDone"), QStringLiteral("sspMenuChoice0"), this);
+  auto* help = new MenuChoice(1, QStringLiteral("Help"), QStringLiteral("cmdhelp"), QStringLiteral("sspMenuChoice1"), this);
+  done->SetHelpText(QStringLiteral("Use the drive or folder chosen above as the data disk."));
+  help->SetHelpText(QStringLiteral("How to choose the data disk."));
+  for (MenuChoice* c : {done, help}) {
+    c->SetMsgPanel(msgPanel_);
+    c->setMinimumWidth(Twips(2400));
+  }
+  connect(done, &MenuChoice::chosen, this, [this] { accept(); });
+  connect(help, &MenuChoice::chosen, this, &frmDriveSelect::ShowHelp);
+
+  auto* drivesTracker = new FocusTracker(drDrive_);
+  connect(drivesTracker, &FocusTracker::gotFocus, this,
+          [this] { msgPanel_->setText(QStringLiteral("Use up or down arrow keys to choose the drive or folder.")); });
+  connect(drivesTracker, &FocusTracker::lostFocus, this, [this] { msgPanel_->clear(); });
+  auto* browseTracker = new FocusTracker(browse);
+  connect(browseTracker, &FocusTracker::gotFocus, this,
+          [this] { msgPanel_->setText(QStringLiteral("Choose any folder as the data disk.")); });
+  connect(browseTracker, &FocusTracker::lostFocus, this, [this] { msgPanel_->clear(); });
+
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(Twips(300), Twips(300), Twips(300), Twips(150));
+  grid->setVerticalSpacing(Twips(200));
+  grid->addWidget(label1, 0, 0, 1, 2);
+  grid->addWidget(drDrive_, 1, 0);
+  grid->addWidget(browse, 1, 1);
+  auto* choices = new QHBoxLayout;
+  choices->addStretch();
+  choices->addWidget(done);
+  choices->addSpacing(Twips(300));
+  choices->addWidget(help);
+  choices->addStretch();
+  grid->addLayout(choices, 2, 0, 1, 2);
+  grid->addWidget(msgPanel_, 3, 0, 1, 2);
+  setTabOrder(drDrive_, browse);
+  setTabOrder(browse, done->button());
+  setTabOrder(done->button(), help->button());
+  adjustSize();
+}
+
+int frmDriveSelect::exec() {
+  adjustSize();
+  CenterForm(this);
+  drDrive_->setFocus(Qt::OtherFocusReason);
+  return QDialog::exec();
+}
+
+void frmDriveSelect::ChooseFolder(const QString& path) {
+  int i = drDrive_->findData(path);
+  if (i < 0) {
+    drDrive_->addItem(QStringLiteral("Folder  (%1)").arg(path), path);
+    i = drDrive_->count() - 1;
+  }
+  drDrive_->setCurrentIndex(i);
+}
+
+void frmDriveSelect::Browse() {
+  const QString start = chosen_.isEmpty() ? QString::fromStdString(state_.DataPath) : chosen_;
+  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Data disk folder"), start);
+  if (!folder.isEmpty()) ChooseFolder(folder);
+}
+
+void frmDriveSelect::ShowHelp() {
+  state_.messages.Show("",
+                       "Use the dropdown box to select the drive that the floppy data \r\n"
+                       "diskette or USB Flash Drive is in. Floppy drives are usually A: or\r\n"
+                       "B: and USB drives are usually F: or G:",
+                       MsgIcon::None, MsgButtons::Ok);
+}
+
+namespace {
+
+enum class Attempt { Accepted, NotCalyxen };
+
+// Tries `path` as the data location. The state changes only when it is accepted, so a failed
+// attempt leaves the previous location and its clients in place.
+Attempt TryLocation(AppState& state, const std::string& path, const std::function<void()>& refreshList) {
+  ReadFirstField(JoinPath(path, "RUN"), state.fs);  // is there test information at all?
+  DataLocation location = state.Location;
+  ClientTable table = state.Table;
+  const bool ok = SetDataLocation(
+      location, table, path,
+      [&] { state.messages.Show(kDataDiskErrorTitle, kNotCalyxenDiskText, MsgIcon::Critical, MsgButtons::Ok); },
+      state.fs);
+  if (!ok) return Attempt::NotCalyxen;
+  SaveFilePath(state.SettingsFile, path, state.fs);
+  LoadClients(table, location.DataFile, state.fs);
+  state.Location = location;
+  state.Table = table;
+  if (refreshList) refreshList();
+  return Attempt::Accepted;
+}
+
+DriveSelectResult BackToPrevious(AppState& state, const std::string& previous, const std::function<void()>& refreshList) {
+  try {
+    DataLocation location = state.Location;
+    ClientTable table = state.Table;
+    if (!previous.empty() &&
+        SetDataLocation(
+            location, table, previous,
+            [&] { state.messages.Show(kDataDiskErrorTitle, kNotCalyxenDiskText, MsgIcon::Critical, MsgButtons::Ok); },
+            state.fs)) {
+      LoadClients(table, location.DataFile, state.fs);
+      state.Location = location;
+      state.Table = table;
+      if (refreshList) refreshList();
+      return DriveSelectResult::Unchanged;
+    }
+  } catch (const FileError&) {
+  }
+  state.messages.Show("", kReloadFailedText, MsgIcon::None, MsgButtons::Ok);
+  return DriveSelectResult::EndProgram;
+}
+
+}  // namespace
+
+DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent, const std::function<void()>& refreshList) {
+  const std::string previous = state.DataPath;
+  // Without an accepted location to fall back on, giving up means ending the program.
+  const auto giveUp = [&] {
+    return atStartup ? DriveSelectResult::EndProgram : BackToPrevious(state, previous, refreshList);
+  };
+  bool firstPass = true;
+  for (;;) {
+    std::string path;
+    if (atStartup && firstPass) {
+      path = GetFilePath(state.SettingsFile, state.fs);
+    } else {
+      frmDriveSelect dialog(state, parent);
+      dialog.exec();
+      path = NormalisedPath(dialog.Chosen());
+    }
+    firstPass = false;
+
+    for (;;) {  // repeats the same path after the write-protected box's OK
+      try {
+        if (TryLocation(state, path, refreshList) == Attempt::Accepted) return DriveSelectResult::Accepted;
+        if (state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
+          break;
+        return giveUp();
+      } catch (const FileError& e) {
+        if (IsNotFoundFamily(e.family())) {
+          if (state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
+            break;
+          return giveUp();
+        }
+        if (e.family() == ErrorFamily::PermissionDenied) {
+          if (state.messages.Show(kDataDiskErrorTitle, DiskWriteProtectedText(), MsgIcon::Critical,
+                                  MsgButtons::OkCancel) == MsgResult::Ok)
+            continue;
+          return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
+        }
+        state.messages.Show("", e.numbered(), MsgIcon::None, MsgButtons::Ok);
+        return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
+      }
+    }
+  }
+}
+
+}  // namespace calyxen

@@ -1,0 +1,59 @@
+#pragma once
+// frmDriveSelect: choosing the data location (a mounted medium or any folder), and
+// DriveSelect(), which accepts the chosen location or goes back to the previous one.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+
+namespace calyxen {
+
+struct AppState;
+class MsgPanel;
+
+// A place offered as a data location.
+struct DriveEntry {
+  QString label;
+  QString path;
+};
+// Removable media, the user's mounts and the home folder; pseudo file systems are left out.
+std::vector<DriveEntry> ListDataDrives();
+
+class frmDriveSelect : public QDialog {
+  Q_OBJECT
+ public:
+  frmDriveSelect(AppState& state, QWidget* parent = nullptr);
+
+  // The location last chosen in drDrive; empty while the selection was never changed.
+  QString Chosen() const { return chosen_; }
+  // Adds a folder to the list (when new) and chooses it.
+  void ChooseFolder(const QString& path);
+
+  int exec() override;
+
+ private:
+  void Browse();
+  void ShowHelp();
+
+  AppState& state_;
+  QComboBox* drDrive_;
+  MsgPanel* msgPanel_;
+  QString chosen_;
+};
+
+enum class DriveSelectResult {
+  Accepted,    // a new location is in use
+  Unchanged,   // the previous location stays in use
+  EndProgram,  // no usable location: the program must end
+};
+
+// Chooses and accepts a data location. At start-up the location of CX.ini is tried first;
+// otherwise, and after a failure, frmDriveSelect asks. `refreshList` rebuilds the main menu's
+// client list after the client table changed.
+DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent = nullptr,
+                              const std::function<void()>& refreshList = {});
+
+}  // namespace calyxen

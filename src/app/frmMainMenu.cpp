@@ -1,0 +1,347 @@
+#include "app/frmMainMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/child_screens.h"
+#include "app/frmAbout.h"
+#include "app/frmDriveSelect.h"
+#include "app/logo.h"
+#include "app/num_lock.h"
+#include "app/screen_conventions.h"
+#include "store/cp1252.h"
+#include "store/data_location.h"
+#include "store/file_error.h"
+#include "store/settings.h"
+
+namespace calyxen {
+namespace {
+
+constexpr int kMargin = 20;
+const char* const kCaptions[4] = {"Edit Current Client", "Add New Client", "Supervisor Options", "Exit Application"};
+const char* const kHelpTexts[4] = {
+    "Edit client's information.",
+    "Enter a new client. Test client on computer or enter data from answer sheet.",
+    "Print client report, verify data entry or delete client names.",
+    "Quit the program.",
+};
+
+}  // namespace
+
+frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent), state_(state) {
+  setObjectName(QStringLiteral("frmMainMenu"));
+  setWindowTitle(QStringLiteral("Calyxen"));
+  central_ = new QWidget(this);
+  central_->setObjectName(QStringLiteral("frmMainMenuClientArea"));
+  setCentralWidget(central_);
+  central_->installEventFilter(this);
+
+  msgPanel_ = new MsgPanel(central_);
+
+  frMainMenu_ = new QFrame(central_);
+  frMainMenu_->setObjectName(QStringLiteral("frMainMenu"));
+  auto* column = new QVBoxLayout(frMainMenu_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(Twips(180));
+  for (int i = 0; i < 4; ++i) {
+    choices_[i] = new MenuChoice(i, QString::fromLatin1(kCaptions[i]), frMainMenu_);
+    choices_[i]->SetHelpText(QString::fromLatin1(kHelpTexts[i]));
+    choices_[i]->SetMsgPanel(msgPanel_);
+    choices_[i]->setFixedWidth(Twips(4200));
+    column->addWidget(choices_[i]);
+    connect(choices_[i], &MenuChoice::chosen, this, &frmMainMenu::cmdMenuChoice_Click);
+    connect(choices_[i], &MenuChoice::gotFocus, this, [this](int i) { lastChoice_ = i; });
+  }
+  choices_[0]->button()->setEnabled(false);
+  frMainMenu_->adjustSize();
+
+  fraClient_ = new QGroupBox(QStringLiteral("Client List"), central_);
+  fraClient_->setObjectName(QStringLiteral("fraClient"));
+  QFont ff = fraClient_->font();
+  ff.setPointSize(11);
+  fraClient_->setFont(ff);
+  SetListFrameLook(fraClient_, false);
+  lbNameDisplay_ = new QListWidget(fraClient_);
+  lbNameDisplay_->setObjectName(QStringLiteral("lbNameDisplay"));
+  QFont lf(QStringLiteral("Liberation Mono"));
+  lf.setStyleHint(QFont::Monospace);
+  lf.setPointSize(10);
+  lbNameDisplay_->setFont(lf);
+  lbNameDisplay_->setSelectionMode(QAbstractItemView::SingleSelection);
+  auto* listLayout = new QVBoxLayout(fraClient_);
+  listLayout->setContentsMargins(8, 8, 8, 8);
+  listLayout->addWidget(lbNameDisplay_);
+  connect(lbNameDisplay_, &QListWidget::currentRowChanged, this, [this] { OnClientSelected(); });
+  connect(lbNameDisplay_, &QListWidget::itemClicked, this, [this] { OnClientSelected(); });
+  auto* listFocus = new FocusTracker(lbNameDisplay_);
+  connect(listFocus, &FocusTracker::gotFocus, this, [this] {
+    if (state_.ClientCount < 1) {
+      choices_[1]->button()->setFocus(Qt::TabFocusReason);
+      return;
+    }
+    SetListFrameLook(fraClient_, true);
+    msgPanel_->setText(QStringLiteral("Use up or down arrow keys or mouse to select client."));
+  });
+  connect(listFocus, &FocusTracker::lostFocus, this, [this] {
+    SetListFrameLook(fraClient_, false);
+    msgPanel_->clear();
+  });
+  lbNameDisplay_->installEventFilter(this);
+
+  imgLogo_ = new QLabel(central_);
+  imgLogo_->setObjectName(QStringLiteral("imgLogo"));
+  imgLogo_->setFixedSize(Twips(2200), Twips(3080));
+
+  QWidget::setTabOrder(lbNameDisplay_, choices_[0]->button());
+  for (int i = 0; i < 3; ++i) QWidget::setTabOrder(choices_[i]->button(), choices_[i + 1]->button());
+
+  timNumLock_ = new QTimer(this);
+  timNumLock_->setObjectName(QStringLiteral("timNumLock"));
+  timNumLock_->setInterval(1000);
+  connect(timNumLock_, &QTimer::timeout, this, &frmMainMenu::timNumLock_Timer);
+
+  BuildMenuBar();
+  resize(Twips(14400), Twips(9600));
+}
+
+void frmMainMenu::BuildMenuBar() {
+  QMenuBar* bar = menuBar();
+  auto* mnuExit = bar->addAction(QStringLiteral("E&xit!"));
+  mnuExit->setObjectName(QStringLiteral("mnuExit"));
+  connect(mnuExit, &QAction::triggered, this, [this] { cmdMenuChoice_Click(3); });
+
+  QMenu* mnuAudio = bar->addMenu(QStringLiteral("&Options"));
+  mnuAudio->setObjectName(QStringLiteral("mnuAudio"));
+  auto* mnudrive = mnuAudio->addAction(QStringLiteral("Select &Drive"));
+  mnudrive->setObjectName(QStringLiteral("mnudrive"));
+  connect(mnudrive, &QAction::triggered, this, &frmMainMenu::mnudrive_Click);
+  mnuOptionsNumLock_ = mnuAudio->addAction(QStringLiteral("&Num Lock Always On"));
+  mnuOptionsNumLock_->setObjectName(QStringLiteral("mnuOptionsNumLock"));
+  mnuOptionsNumLock_->setCheckable(true);
+  mnuOptionsNumLock_->setChecked(true);
+  connect(mnuOptionsNumLock_, &QAction::triggered, this, &frmMainMenu::mnuOptionsNumLock_Click);
+  mnuOptionsPrintDOS_ = mnuAudio->addAction(QStringLiteral("&Print to DOS port"));
+  mnuOptionsPrintDOS_->setObjectName(QStringLiteral("mnuOptionsPrintDOS"));
+  mnuOptionsPrintDOS_->setCheckable(true);
+  mnuOptionsPrintDOS_->setChecked(true);
+  connect(mnuOptionsPrintDOS_, &QAction::triggered, this, &frmMainMenu::mnuOptionsPrintDOS_Click);
+
+  auto* mnuHelpAbout = bar->addAction(QStringLiteral("&About..."));
+  mnuHelpAbout->setObjectName(QStringLiteral("mnuHelpAbout"));
+  connect(mnuHelpAbout, &QAction::triggered, this, &frmMainMenu::mnuHelpAbout_Click);
+}
+
+bool frmMainMenu::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == central_ && event->type() == QEvent::Resize) LayOut();
+  if (watched == lbNameDisplay_ && event->type() == QEvent::KeyRelease) {
+    // A key in the list only re-evaluates whether "Edit Current Client" may be chosen.
+    const auto* item = lbNameDisplay_->currentItem();
+    choices_[0]->button()->setEnabled(item && item->isSelected() && !item->text().isEmpty());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMainMenu::LayOut() {
+  const int w = central_->width(), h = central_->height();
+  msgPanel_->setGeometry(0, h - msgPanel_->minimumHeight(), w, msgPanel_->minimumHeight());
+  const int usable = h - msgPanel_->minimumHeight();
+  fraClient_->setGeometry(kMargin, kMargin, Twips(4500), std::max(120, usable - 2 * kMargin));
+  imgLogo_->move(w - kMargin - imgLogo_->width(), kMargin);
+  CenterFrame(frMainMenu_);
+}
+
+void frmMainMenu::FocusClientList() { lbNameDisplay_->setFocus(Qt::OtherFocusReason); }
+
+void frmMainMenu::SetLogo(char variant) { imgLogo_->setPixmap(CalyxenLogo(variant, imgLogo_->size())); }
+
+void frmMainMenu::Activate() {
+  CenterFrame(frMainMenu_);
+  ResetMenuChoices(this, 3);
+  RefreshNameDisplay();
+  choices_[0]->button()->setEnabled(false);
+}
+
+void frmMainMenu::RefreshNameDisplay() {
+  if (state_.ClientCount <= 0 || !state_.RefreshClientList) return;
+  rebuilding_ = true;
+  lbNameDisplay_->clear();
+  for (int slot = 1; slot <= state_.ClientCount; ++slot) {
+    std::string name = Cp1252ToUtf8(state_.Clients[static_cast<std::size_t>(slot)].ClientName.view());
+    // A slot never written holds NULs, which a list cannot show.
+    std::replace(name.begin(), name.end(), '\0', ' ');
+    lbNameDisplay_->addItem(QString::number(slot) + QLatin1Char('-') + QString::fromStdString(name));
+  }
+  rebuilding_ = false;
+}
+
+void frmMainMenu::OnClientSelected() {
+  if (rebuilding_) return;
+  const QListWidgetItem* item = lbNameDisplay_->currentItem();
+  const QString text = item ? item->text() : QString();
+  choices_[0]->button()->setEnabled(!text.isEmpty());
+  if (text.isEmpty()) return;
+  bool ok = false;
+  const int slot = text.section(QLatin1Char('-'), 0, 0).toInt(&ok);
+  if (ok && slot >= 1 && slot <= state_.ClientCount) state_.CurrentClient = static_cast<std::int16_t>(slot);
+}
+
+bool frmMainMenu::DataDiskStillThere() {
+  MouseBusy();
+  const bool ok = CheckDataDisk(
+      state_.Location, state_.ClientCount,
+      [this](DataDiskBox box) {
+        MouseDefault();
+        state_.messages.Show(box == DataDiskBox::Changed ? kDataDiskChangedTitle : kDataDiskNotFoundTitle,
+                             DataDiskBoxText(box), MsgIcon::Critical, MsgButtons::Ok);
+        MouseBusy();
+      },
+      state_.fs);
+  MouseDefault();
+  return ok;
+}
+
+void frmMainMenu::cmdMenuChoice_Click(int index) {
+  if (index == 3) {
+    EndProgram();
+    return;
+  }
+  if (!DataDiskStillThere()) {
+    EndProgram();
+    return;
+  }
+  switch (index) {
+    case 0:
+      state_.EditMode = true;
+      menuActive_ = false;
+      state_.RefreshClientList = false;
+      frMainMenu_->hide();
+      ShowClientInfoForEdit(state_, this);
+      if (state_.ProceedFlag) ShowNewEntry(state_, this);
+      menuActive_ = true;
+      frMainMenu_->show();
+      state_.EditMode = false;
+      state_.RefreshClientList = true;
+      break;
+    case 1:
+      if (state_.ClientCount >= kMaxClients) {
+        state_.messages.Show("Client Limit Reached",
+                             JoinLines({"This data disk already holds 51 clients, the most one data disk can hold.", "",
+                                        "Use a new data disk for further clients."}),
+                             MsgIcon::Exclamation, MsgButtons::Ok);
+        return;
+      }
+      state_.EditMode = false;
+      state_.RefreshClientList = false;
+      frMainMenu_->hide();
+      ShowSelectEntryMethod(state_, this);
+      frMainMenu_->show();
+      state_.RefreshClientList = true;
+      break;
+    case 2:
+      state_.EditMode = false;
+      state_.RefreshClientList = false;
+      frMainMenu_->hide();
+      ShowSupervisorOptions(state_, this);
+      state_.RefreshClientList = true;
+      frMainMenu_->show();
+      break;
+    default: return;
+  }
+  Activate();
+}
+
+void frmMainMenu::SetNumLockFlag(bool on) {
+  numLockFlag_ = on;
+  mnuOptionsNumLock_->setChecked(on);
+  if (on) {
+    timNumLock_->start();
+  } else {
+    timNumLock_->stop();
+  }
+}
+
+void frmMainMenu::ShowPrintDOS(bool on) { mnuOptionsPrintDOS_->setChecked(on); }
+
+void frmMainMenu::mnuOptionsNumLock_Click() {
+  SetNumLockFlag(!numLockFlag_);
+  try {
+    SaveNumLockSetting(state_.SettingsFile, numLockFlag_, state_.fs);
+  } catch (const FileError& e) {
+    state_.messages.Show("Settings Error", e.numbered() + "\r" + e.path(), MsgIcon::Critical, MsgButtons::Ok);
+  }
+}
+
+void frmMainMenu::mnuOptionsPrintDOS_Click() {
+  state_.PrintDOS = !state_.PrintDOS;
+  ShowPrintDOS(state_.PrintDOS);
+  try {
+    SavePrintDOSSetting(state_.SettingsFile, state_.PrintDOS, state_.fs);
+  } catch (const FileError& e) {
+    state_.messages.Show("Settings Error", e.numbered() + "\r" + e.path(), MsgIcon::Critical, MsgButtons::Ok);
+  }
+}
+
+void frmMainMenu::timNumLock_Timer() {
+  if (!numLockFlag_) {
+    timNumLock_->stop();
+    return;
+  }
+  ForceNumLockOn();
+}
+
+void frmMainMenu::mnudrive_Click() {
+  const auto result = DriveSelect(state_, false, this, [this] {
+    rebuilding_ = true;
+    lbNameDisplay_->clear();
+    rebuilding_ = false;
+    choices_[0]->button()->setEnabled(false);
+    RefreshNameDisplay();
+  });
+  if (result == DriveSelectResult::EndProgram) EndProgram();
+}
+
+void frmMainMenu::mnuHelpAbout_Click() {
+  frmAbout about(state_, this);
+  about.Splash = false;
+  about.exec();
+}
+
+void frmMainMenu::RestoreFromOtherCopy() {
+  if (isMinimized()) showNormal();
+  show();
+  raise();
+  activateWindow();
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
+}
+
+void frmMainMenu::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  timNumLock_->stop();
+  emit programEnded();
+  close();
+}
+
+void frmMainMenu::closeEvent(QCloseEvent* event) {
+  // Closing the window is "Exit Application": every change is already on the data disk.
+  if (!ended_) {
+    ended_ = true;
+    timNumLock_->stop();
+    emit programEnded();
+  }
+  QMainWindow::closeEvent(event);
+}
+
+}  // namespace calyxen

@@ -1,0 +1,66 @@
+#include "app/single_instance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace calyxen {
+
+namespace {
+constexpr char kRestoreMessage[] = "restore\n";
+}
+
+SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {
+  if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder_.isEmpty()) folder_ = QDir::tempPath();
+  connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
+}
+
+SingleInstance::~SingleInstance() {
+  server_.close();
+  if (lock_) lock_->unlock();
+}
+
+QString SingleInstance::LockPath() const { return QDir(folder_).filePath(QStringLiteral("calyxen.lock")); }
+QString SingleInstance::SocketPath() const { return QDir(folder_).filePath(QStringLiteral("calyxen.socket")); }
+
+bool SingleInstance::BecomePrimary() {
+  QDir().mkpath(folder_);
+  lock_ = std::make_unique<QLockFile>(LockPath());
+  // Only a dead owner makes the lock stale, never its age: a copy may run for days.
+  lock_->setStaleLockTime(0);
+  if (!lock_->tryLock(0)) {
+    lock_.reset();
+    return false;
+  }
+  // A socket left by a copy that crashed would make listen() fail.
+  QLocalServer::removeServer(SocketPath());
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  server_.listen(SocketPath());
+  return true;
+}
+
+bool SingleInstance::NotifyPrimary() {
+  QLocalSocket socket;
+  socket.connectToServer(SocketPath());
+  if (!socket.waitForConnected(2000)) return false;
+  socket.write(kRestoreMessage);
+  const bool sent = socket.waitForBytesWritten(2000);
+  socket.disconnectFromServer();
+  if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(1000);
+  return sent;
+}
+
+void SingleInstance::OnConnection() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    auto readMessages = [this, socket] {
+      while (socket->canReadLine())
+        if (socket->readLine().trimmed() == "restore") emit restoreRequested();
+    };
+    connect(socket, &QLocalSocket::readyRead, this, readMessages);
+    readMessages();
+  }
+}
+
+}  // namespace calyxen

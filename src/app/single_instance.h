@@ -1,0 +1,42 @@
+#pragma once
+// One running copy per user. The first copy holds a lock file and listens on a local socket
+// beside it; a later copy finds the lock taken, tells the first one to restore its window and
+// ends without touching any file of the program or the data location.
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace calyxen {
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  // `folder`: where the lock and the socket live; empty means the user's runtime folder.
+  explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  // True when this is the only running copy (it then answers later copies); false when another
+  // copy already runs.
+  bool BecomePrimary();
+  // From a later copy: asks the running copy to restore and raise its window. True when the
+  // message was delivered.
+  bool NotifyPrimary();
+
+  QString LockPath() const;
+  QString SocketPath() const;
+
+ signals:
+  // A later copy asked this one to restore its window.
+  void restoreRequested();
+
+ private:
+  void OnConnection();
+
+  QString folder_;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer server_;
+};
+
+}  // namespace calyxen
