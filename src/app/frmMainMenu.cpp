@@ -75,13 +75,13 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   QFont lf(QStringLiteral("Liberation Mono"));
   lf.setStyleHint(QFont::Monospace);
   lf.setPointSize(10);
+  lf.setBold(false);  // the frame's caption turns bold, the list does not
   lbNameDisplay_->setFont(lf);
   lbNameDisplay_->setSelectionMode(QAbstractItemView::SingleSelection);
   auto* listLayout = new QVBoxLayout(fraClient_);
   listLayout->setContentsMargins(8, 8, 8, 8);
   listLayout->addWidget(lbNameDisplay_);
-  connect(lbNameDisplay_, &QListWidget::currentRowChanged, this, [this] { OnClientSelected(); });
-  connect(lbNameDisplay_, &QListWidget::itemClicked, this, [this] { OnClientSelected(); });
+  connect(lbNameDisplay_, &QListWidget::itemSelectionChanged, this, [this] { OnClientSelected(); });
   auto* listFocus = new FocusTracker(lbNameDisplay_);
   connect(listFocus, &FocusTracker::gotFocus, this, [this] {
     if (state_.ClientCount < 1) {
@@ -144,8 +144,8 @@ bool frmMainMenu::eventFilter(QObject* watched, QEvent* event) {
   if (watched == central_ && event->type() == QEvent::Resize) LayOut();
   if (watched == lbNameDisplay_ && event->type() == QEvent::KeyRelease) {
     // A key in the list only re-evaluates whether "Edit Current Client" may be chosen.
-    const auto* item = lbNameDisplay_->currentItem();
-    choices_[0]->button()->setEnabled(item && item->isSelected() && !item->text().isEmpty());
+    const auto selected = lbNameDisplay_->selectedItems();
+    choices_[0]->button()->setEnabled(!selected.isEmpty() && !selected.front()->text().isEmpty());
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -185,8 +185,8 @@ void frmMainMenu::RefreshNameDisplay() {
 
 void frmMainMenu::OnClientSelected() {
   if (rebuilding_) return;
-  const QListWidgetItem* item = lbNameDisplay_->currentItem();
-  const QString text = item ? item->text() : QString();
+  const auto selected = lbNameDisplay_->selectedItems();
+  const QString text = selected.isEmpty() ? QString() : selected.front()->text();
   choices_[0]->button()->setEnabled(!text.isEmpty());
   if (text.isEmpty()) return;
   bool ok = false;

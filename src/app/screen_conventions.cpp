@@ -235,6 +235,9 @@ void SetListFrameLook(QWidget* frame, bool selected) {
                                 selected ? QStringLiteral("black") : QStringLiteral("white"),
                                 selected ? QStringLiteral("bold") : QStringLiteral("normal")));
   frame->setProperty("selected", selected);
+  QFont f = frame->font();
+  f.setBold(selected);
+  frame->setFont(f);
 }
 
 void ApplyProgramLook() {

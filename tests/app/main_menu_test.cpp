@@ -1,0 +1,154 @@
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+
+#include "app/frmMainMenu.h"
+#include "app/screen_conventions.h"
+#include "app/startup.h"
+#include "gui_support.h"
+#include "store/data_location.h"
+
+namespace calyxen {
+namespace {
+
+using testing::Child;
+using testing::GuiTest;
+using testing::Site;
+using testing::WhenModal;
+
+std::vector<std::string> Names(int n) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= n; ++i) names.push_back(i == 12 ? "Ann" : "Client " + std::to_string(i));
+  return names;
+}
+
+struct MainMenuTest : GuiTest {
+  Site site;
+  frmMainMenu menu{state};
+  explicit MainMenuTest(int clients = 12) : site(Names(clients)) {
+    UseSite(site);
+    EXPECT_TRUE(Startup(state, menu));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&menu));
+  }
+  QPushButton* Choice(int i) { return Child<QPushButton>(&menu, QString("cmdMenuChoice%1").arg(i).toLatin1()); }
+  void Press(int i) {
+    Choice(i)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Choice(i), Qt::Key_Return);
+  }
+};
+
+TEST_F(MainMenuTest, ClientListLinesAndSelection) {
+  auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
+  ASSERT_EQ(list->count(), 12);
+  EXPECT_EQ(list->item(11)->text(), "12-Ann" + QString(22, ' '));
+  EXPECT_FALSE(Choice(0)->isEnabled());
+
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(11)).center());
+  EXPECT_EQ(state.CurrentClient, 12);
+  EXPECT_TRUE(Choice(0)->isEnabled());
+  EXPECT_EQ(Child<QWidget>(&menu, "fraClient")->property("selected").toBool(), true);
+  EXPECT_EQ(Child<QLabel>(&menu, "MsgPanel")->text(), "Use up or down arrow keys or mouse to select client.");
+
+  QTest::keyClick(list, Qt::Key_Up);
+  EXPECT_EQ(state.CurrentClient, 11);
+
+  QTest::keyClick(list, Qt::Key_Tab);  // Edit Current Client is enabled now
+  EXPECT_EQ(QApplication::focusWidget(), Choice(0));
+  EXPECT_EQ(Child<QWidget>(&menu, "fraClient")->property("selected").toBool(), false);
+  EXPECT_TRUE(FindMenuChoice(&menu, 0)->IsSelected());
+  EXPECT_EQ(Child<QLabel>(&menu, "MsgPanel")->text(), "Edit client's information.");
+}
+
+TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
+  QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
+  bool hiddenMeanwhile = false;
+  WhenModal("frmPlaceholder", [&](QWidget* screen) {
+    EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
+    EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
+    hiddenMeanwhile = !frame->isVisible();
+    QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return);
+  });
+  Press(2);
+  EXPECT_TRUE(hiddenMeanwhile);
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_TRUE(state.RefreshClientList);
+  EXPECT_FALSE(Choice(0)->isEnabled());
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_FALSE(menu.Ended());
+
+  Press(3);
+  EXPECT_TRUE(menu.Ended());
+}
+
+TEST_F(MainMenuTest, DataDiskChangedUnderTheProgram) {
+  // One record more than the program knows of, as another program writing the disk would leave.
+  const std::string original = testing::ReadBytes(state.DataFile);
+  testing::WriteBytes(state.DataFile, original + testing::DataFileOf({"Intruder"}));
+  messages.onShow = [&](const ScriptedMessages::Box&) { testing::WriteBytes(state.DataFile, original); };
+  WhenModal("frmPlaceholder", [](QWidget* screen) { QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return); });
+  Press(1);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].title, "Data Disk Changed");
+  EXPECT_EQ(messages.boxes[0].text, DataDiskBoxText(DataDiskBox::Changed));
+  EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Critical);
+  EXPECT_FALSE(menu.Ended());
+
+  // Not put back: the second box, and the program ends.
+  testing::WriteBytes(state.DataFile, original + testing::DataFileOf({"Intruder"}));
+  messages.onShow = nullptr;
+  messages.boxes.clear();
+  Press(2);
+  ASSERT_EQ(messages.boxes.size(), 2u);
+  EXPECT_EQ(messages.boxes[1].title, "Data Disk Not Found");
+  EXPECT_EQ(messages.boxes[1].text, DataDiskBoxText(DataDiskBox::NotFound));
+  EXPECT_TRUE(menu.Ended());
+}
+
+TEST_F(MainMenuTest, NumLockToggledTwiceIsTrueAgain) {
+  auto* item = Child<QAction>(&menu, "mnuOptionsNumLock");
+  ASSERT_TRUE(item->isChecked());
+  item->trigger();
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_NE(site.Ini().find("NumLock=False"), std::string::npos);
+  EXPECT_FALSE(Child<QTimer>(&menu, "timNumLock")->isActive());
+  item->trigger();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(menu.NumLockFlag());
+  EXPECT_NE(site.Ini().find("NumLock=True"), std::string::npos);
+  EXPECT_TRUE(Child<QTimer>(&menu, "timNumLock")->isActive());
+
+  auto* printDos = Child<QAction>(&menu, "mnuOptionsPrintDOS");
+  printDos->trigger();
+  EXPECT_FALSE(state.PrintDOS);
+  EXPECT_NE(site.Ini().find("PrintDOS=False"), std::string::npos);
+}
+
+struct FullDiskTest : MainMenuTest {
+  FullDiskTest() : MainMenuTest(kMaxClients) {}
+};
+
+TEST_F(FullDiskTest, AddNewClientIsRefusedAtFiftyOneClients) {
+  Press(1);  // no screen opens: the watchdog would report a placeholder left open
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].title, "Client Limit Reached");
+  EXPECT_NE(messages.boxes[0].text.find("51 clients"), std::string::npos);
+  EXPECT_TRUE(Child<QWidget>(&menu, "frMainMenu")->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+struct EmptyDiskTest : MainMenuTest {
+  EmptyDiskTest() : MainMenuTest(0) {}
+};
+
+TEST_F(EmptyDiskTest, EmptyListPassesTheFocusToAddNewClient) {
+  EXPECT_EQ(Child<QListWidget>(&menu, "lbNameDisplay")->count(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), Choice(1));
+  EXPECT_TRUE(FindMenuChoice(&menu, 1)->IsSelected());
+  EXPECT_FALSE(Choice(0)->isEnabled());
+  QTest::keyClick(Choice(1), Qt::Key_Tab, Qt::ShiftModifier);  // back into the list, and on again
+  EXPECT_EQ(QApplication::focusWidget(), Choice(1));
+}
+
+}  // namespace
+}  // namespace calyxen
