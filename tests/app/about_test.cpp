@@ -56,10 +56,12 @@ TEST_F(AboutTest, AboutBoxHasItsOkChoiceAndTheOtherPublisherLines) {
     EXPECT_NE(PublisherLinesFor('a').mail, std::string(PublisherLinesFor('b').mail));
     auto* panel = Child<MenuChoice>(form, "sspMenuChoice");
     EXPECT_EQ(panel->PanelColor(), kSelectedColor);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return about.FadeDone(); }));
-    QWidget* ok = Child<QWidget>(form, "cmdOK");
-    ok->setFocus();
-    QTest::keyClick(ok, Qt::Key_Return);
+    // The reveal runs in the about box too; OK once it has finished.
+    testing::WhenTrue([&] { return about.FadeDone(); }, [form] {
+      QWidget* ok = Child<QWidget>(form, "cmdOK");
+      ok->setFocus();
+      QTest::keyClick(ok, Qt::Key_Return);
+    });
   });
   about.exec();
   EXPECT_FALSE(about.isVisible());

@@ -115,6 +115,19 @@ inline void WhenModal(const QString& name, std::function<void(QWidget*)> step, i
   });
 }
 
+// Runs `action` from the event loop once `ready` holds.
+inline void WhenTrue(std::function<bool()> ready, std::function<void()> action, int tries = 1000) {
+  QTimer::singleShot(5, [=] {
+    if (ready()) {
+      action();
+    } else if (tries > 0) {
+      WhenTrue(ready, action, tries - 1);
+    } else {
+      ADD_FAILURE() << "the awaited state never came";
+    }
+  });
+}
+
 template <typename T = QWidget>
 T* Child(QWidget* form, const char* name) {
   T* child = form->findChild<T*>(QString::fromLatin1(name));
