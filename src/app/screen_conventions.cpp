@@ -22,7 +22,7 @@ std::vector<FocusTracker*>& Trackers() {
 }
 
 bool IsWindowSwitch(Qt::FocusReason reason) {
-  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+  return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason;
 }
 
 }  // namespace
