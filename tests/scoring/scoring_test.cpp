@@ -196,7 +196,7 @@ const std::vector<Case> kCases = {
     {"Alcohol entry 14 with points 2 is not counted while item 114 is answered 2",
      [](ScoringTables& t) {
        t.PatternItems[14] = 31;
-       t.PatternItems[15] = 113;
+       t.PatternItems[16] = 113;
        t.AnswerKeys[1][2] = "11111112";  // item 31 answered 1 earns 2 points
        t.AnswerKeys[2][2] = "00020000";  // item 113 answered 2 earns 2 points
      },
@@ -205,11 +205,11 @@ const std::vector<Case> kCases = {
        Answer(r, 113, '2');
        Answer(r, 114, '2');
      },
-     {{Points, 31, 2}, {Points, 113, 2}, {Pct, 2, 17}}},  // C2 = 1 (entry 15 only): rule 3
+     {{Points, 31, 2}, {Points, 113, 2}, {Pct, 2, 17}}},  // C2 = 1 (entry 16 only): rule 3
     {"Alcohol entry 14 with points 2 counts when item 114 is not answered 2",
      [](ScoringTables& t) {
        t.PatternItems[14] = 31;
-       t.PatternItems[15] = 113;
+       t.PatternItems[16] = 113;
        t.AnswerKeys[1][2] = "11111112";
        t.AnswerKeys[2][2] = "00020000";
      },
