@@ -40,6 +40,24 @@ std::string Shown(const std::string& field) {
   return "\"" + shown + "\"";
 }
 
+// What the reader expects next, worded only when an error needs it:
+// prefix [k] [of n] suffix, or "the count (0..n)".
+struct Expected {
+  std::string_view prefix;
+  int k = -1;
+  int n = -1;
+  std::string_view suffix = {};
+  bool count = false;
+
+  std::string Text() const {
+    if (count) return "the count (0.." + std::to_string(n) + ")";
+    std::string text(prefix);
+    if (k >= 0) text += " " + std::to_string(k);
+    if (n >= 0) text += " of " + std::to_string(n);
+    return text += suffix;
+  }
+};
+
 // A value of the file: its text (trimmed) and the line it stands on.
 struct Field {
   std::string text;
@@ -70,9 +88,9 @@ class Reader {
   std::string block;
 
   // The next value. Throws when the file has ended.
-  Field Next(const std::string& expected) {
+  Field Next(const Expected& expected) {
     if (pending_ == fields_.size()) {
-      if (line_ >= lines_.size()) Fail(LastLine(), expected, "the end of the file");
+      if (line_ >= lines_.size()) Fail(LastLine(), expected.Text(), "the end of the file");
       SplitLine(line_++);
     }
     return fields_[pending_++];
@@ -170,14 +188,14 @@ class TablesParser {
           const int count = Count(kMaxNormCount);
           t->NormCounts[s][r][g] = count;
           for (int raw = 1; raw <= count; ++raw)
-            t->Norms[s][raw][r][g] = Percentile(
-                "the percentile for raw score " + std::to_string(raw) + " of " + std::to_string(count));
+            t->Norms[s][raw][r][g] = Percentile({"the percentile for raw score", raw, count});
         }
     in_.block = "stress breakpoints";
     int previous = 0;
     for (int k = 1; k <= kBreakpoints; ++k) {
-      const Field f = in_.Next(Ordinal("breakpoint", k, kBreakpoints));
-      const int value = Number(f, Ordinal("breakpoint", k, kBreakpoints));
+      const Expected expected{"breakpoint", k, kBreakpoints};
+      const Field f = in_.Next(expected);
+      const int value = Number(f, expected);
       if (k > 1 && value <= previous)
         Problem(f.line, "breakpoint " + std::to_string(k) + " (" + std::to_string(value) +
                             ") is not above breakpoint " + std::to_string(k - 1) + " (" + std::to_string(previous) + ")");
@@ -187,7 +205,7 @@ class TablesParser {
       for (int r = 1; r <= 3; ++r) {
         in_.block = "stress norms, gender " + std::to_string(g) + ", race group " + std::to_string(r);
         for (int k = 1; k <= kStressIntervals; ++k)
-          t->StressNorms[k][r][g] = Percentile(Ordinal("the percentile for interval", k, kStressIntervals));
+          t->StressNorms[k][r][g] = Percentile({"the percentile for interval", k, kStressIntervals});
       }
     for (int l = 1; l <= 5; ++l) {
       in_.block = "checkout lists, list " + std::to_string(l);
@@ -196,12 +214,12 @@ class TablesParser {
     t->CheckoutItemCounts[6] = kBuiltCheckoutItems;
     for (int k = 1; k <= kBuiltCheckoutItems; ++k) t->CheckoutItemLists[6][k] = kSectionOneLastItem + k;
     in_.block = "pattern items";
-    for (int k = 1; k <= kPatternItems; ++k) t->PatternItems[k] = Item(Ordinal("entry", k, kPatternItems));
+    for (int k = 1; k <= kPatternItems; ++k) t->PatternItems[k] = Item({"entry", k, kPatternItems, kItemRange});
     for (int s = 1; s <= 6; ++s) {
       in_.block = "truth corrections, scale " + std::to_string(s);
       for (int b = 1; b <= kTruthBands; ++b) {
-        const std::string what = "the correction for band " + std::to_string(b);
-        t->TruthCorrections[s][b] = Number(in_.Next(what), what);
+        const Expected expected{"the correction for band", b};
+        t->TruthCorrections[s][b] = Number(in_.Next(expected), expected);
       }
     }
     in_.block = "after the truth corrections";
@@ -210,64 +228,61 @@ class TablesParser {
   }
 
  private:
-  static std::string Ordinal(const std::string& what, int k, int n) {
-    return what + " " + std::to_string(k) + " of " + std::to_string(n);
-  }
+  static constexpr std::string_view kItemRange = " (an item number 1..140)";
 
   void Problem(int line, const std::string& text) {
     if (problems_) problems_->push_back({in_.file(), line, in_.block + ": " + text});
   }
 
   // A decimal integer within 16 bits, with an optional sign.
-  int Number(const Field& f, const std::string& expected) {
+  int Number(const Field& f, const Expected& expected) {
     std::string_view s = f.text;
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     int value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value < -32768 || value > 32767)
-      in_.Fail(f.line, expected, Shown(f.text));
+      in_.Fail(f.line, expected.Text(), Shown(f.text));
     return value;
   }
 
   int Count(int max) {
-    const std::string expected = "the count (0.." + std::to_string(max) + ")";
+    const Expected expected{.prefix = {}, .k = -1, .n = max, .suffix = {}, .count = true};
     const Field f = in_.Next(expected);
     const int value = Number(f, expected);
-    if (value < 0 || value > max) in_.Fail(f.line, expected, Shown(f.text));
+    if (value < 0 || value > max) in_.Fail(f.line, expected.Text(), Shown(f.text));
     return value;
   }
 
-  int Item(const std::string& what) {
-    const std::string expected = what + " (an item number 1..140)";
+  int Item(const Expected& expected) {
     const Field f = in_.Next(expected);
     const int value = Number(f, expected);
-    if (value < 1 || value > kItemCount) in_.Fail(f.line, expected, Shown(f.text));
+    if (value < 1 || value > kItemCount) in_.Fail(f.line, expected.Text(), Shown(f.text));
     return value;
   }
 
   template <std::size_t N>
   int List(std::array<int, N>& items, int max) {
     const int count = Count(max);
-    for (int k = 1; k <= count; ++k) items[static_cast<std::size_t>(k)] = Item(Ordinal("item", k, count));
+    for (int k = 1; k <= count; ++k) items[static_cast<std::size_t>(k)] = Item({"item", k, count, kItemRange});
     return count;
   }
 
-  int Percentile(const std::string& what) {
-    const Field f = in_.Next(what);
-    const int value = Number(f, what);
-    if (value < 0 || value > 99) Problem(f.line, what + " is " + std::to_string(value) + ", outside 0..99");
+  int Percentile(const Expected& expected) {
+    const Field f = in_.Next(expected);
+    const int value = Number(f, expected);
+    if (value < 0 || value > 99) Problem(f.line, expected.Text() + " is " + std::to_string(value) + ", outside 0..99");
     return value;
   }
 
   // An answer key: a digit string, quotes around it allowed. Other characters are kept (they
   // score 0 points) and reported by check-site.
   std::string Key(int answerCode) {
-    const std::string what = "the key for answer code " + std::to_string(answerCode);
-    const Field f = in_.Next(what);
+    const Expected expected{"the key for answer code", answerCode};
+    const Field f = in_.Next(expected);
     std::string key = f.text;
     if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = Trim(key.substr(1, key.size() - 2));
     if (key.find_first_not_of("0123456789") != std::string::npos)
-      Problem(f.line, what + " holds characters other than digits: " + Shown(key));
+      Problem(f.line, expected.Text() + " holds characters other than digits: " + Shown(key));
     return key;
   }
 

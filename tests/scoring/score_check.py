@@ -303,6 +303,50 @@ def encode_record(client):
     return out
 
 
+def check_command_line(cli, rnd):
+    """Exit status and messages of score around the scoring itself. Returns the problems found."""
+    problems = []
+    with tempfile.TemporaryDirectory() as tmp:
+        program, data = os.path.join(tmp, "program"), os.path.join(tmp, "data")
+        os.makedirs(program)
+        os.makedirs(data)
+        t = random_tables(rnd)
+        text = format_tables(t, rnd)
+        client = random_client(rnd, t, 0)
+        client["ClientName"] = "Jos\u00e9 Pe\u00f1a"
+        client["TestDate"] = "03/05/2026"
+        with open(os.path.join(data, "DATA401.CX"), "wb") as f:
+            f.write(encode_record(client) * 2)
+
+        def run(*args):
+            r = subprocess.run([cli, "--program-dir", program, "--data-dir", data] + list(args), capture_output=True)
+            return r.returncode, r.stdout.decode("utf-8"), r.stderr.decode("utf-8")
+
+        def expect(what, got, status, stream_has):
+            if got[0] != status or not all(any(s in part for part in got[1:]) for s in stream_has):
+                problems.append("%s: exit %d, out %r, err %r" % (what, got[0], got[1], got[2]))
+
+        expect("no CXB.TXT", run("score", "1"), 1, ["CXB.TXT", "File not found"])
+        with open(os.path.join(program, "cxb.txt"), "w", newline="") as f:  # any letter case
+            f.write(text)
+        expected, _ = reference_scorer.score(t, client)
+        rows = ["%-15s%11d%6d  %s" % (e["name"], e["percentile"], e["raw"], e["label"]) for e in expected]
+        expect("table", run("score", "2"), 0, ["Client 2: Jos\u00e9 Pe\u00f1a  tested 3/5/2026"] + rows)
+        expect("slot 0", run("score", "0"), 1, ["no client in slot 0", "DATA401.CX"])
+        expect("slot 3 of 2", run("score", "3"), 1, ["no client in slot 3 (the file holds clients 1..2)"])
+        expect("no slot", run("score", "--json"), 2, ["score needs a SLOT"])
+        expect("slot not a number", run("score", "x1"), 2, ["SLOT must be a client number"])
+        lines = text.splitlines(True)
+        lines[1] = "many\n"  # the count of scale 1
+        with open(os.path.join(program, "cxb.txt"), "w", newline="") as f:
+            f.write("".join(lines))
+        expect("malformed", run("score", "1", "--json"), 1,
+               ['cxb.txt:2: scale item lists, scale 1: expected the count (0..42), found "many"'])
+        if run("score", "1", "--json")[1]:
+            problems.append("malformed tables: something was printed on standard output")
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("cli")
@@ -311,6 +355,10 @@ def main():
     ap.add_argument("--clients", type=int, default=10)
     args = ap.parse_args()
     rnd = random.Random(args.seed)
+
+    problems = check_command_line(args.cli, random.Random(args.seed + 1))
+    for p in problems:
+        print(p)
 
     reached = set()
     failures = 0
@@ -360,7 +408,7 @@ def main():
     print("%d clients scored, %d differ" % (cases, failures))
     if missing:
         print("rule edges never reached by the random cases:", ", ".join(missing))
-    return 1 if failures or missing else 0
+    return 1 if failures or missing or problems else 0
 
 
 if __name__ == "__main__":
