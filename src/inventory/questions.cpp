@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "store/cp1252.h"
 #include "store/file_error.h"
 
@@ -100,7 +103,9 @@ std::vector<CsvRecord> ReadCsv(std::string_view s) {
         }
         if (done) break;
         if (i < s.size() && s[i] != ',' && !atLineEnd(i)) {
-          rec.error = "text after the closing quote of a cell";
+          rec.error = line > rec.line ? "a quoted cell runs on to line " + std::to_string(line) +
+                                            " and text follows its closing quote; is a closing quote missing?"
+                                      : "text after the closing quote of a cell";
         }
       }
       while (i < s.size() && s[i] != ',' && !atLineEnd(i)) {
@@ -206,7 +211,7 @@ std::vector<std::string> CheckPresentationTable(Database& db, std::string_view l
     if (!rs.HasField(column)) out.push_back(table + "no field " + std::string(column));
   if (!out.empty()) return out;
 
-  bool orderReported = false;
+  bool inOrder = true;  // one problem per run of misplaced rows
   for (long n = 1; !rs.IsEOF(); rs.MoveNext(), ++n) {
     const std::string item = table + "row " + std::to_string(n) + ": ";
     QuestionRow row;
@@ -218,11 +223,11 @@ std::vector<std::string> CheckPresentationTable(Database& db, std::string_view l
     }
     if (!rs.Field("ID")) {
       out.push_back(item + "ID is missing");
-    } else if (row.ID != n && !orderReported && n <= kItemCount) {
+    } else if (row.ID != n && inOrder) {
       out.push_back(item + "ID " + std::to_string(row.ID) + " where item " + std::to_string(n) +
                     " belongs; the rows must be items 1..140 in stored order");
-      orderReported = true;
     }
+    inOrder = row.ID == n;
     for (const auto& p : RowProblems(row)) out.push_back(item + p);
   }
   if (rs.RecordCount() != kItemCount)
@@ -341,6 +346,7 @@ std::vector<SiteProblem> ParseQuestionsCsv(const std::string& fileName, std::str
   if (!headerOk) add(head.line, "the header must be exactly " + header);
 
   std::vector<QuestionRow> parsed;
+  bool inOrder = true;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const CsvRecord& rec = records[r];
     const int n = static_cast<int>(r);
@@ -363,8 +369,10 @@ std::vector<SiteProblem> ParseQuestionsCsv(const std::string& fileName, std::str
       add(rec.line, "ID " + Quoted(id) + " is not a whole number");
     } else {
       row.ID = std::stoi(id);
-      if (row.ID != n)
+      // One line per run of misplaced rows: a row left out shifts every row after it.
+      if (row.ID != n && inOrder)
         add(rec.line, "ID " + id + " where item " + std::to_string(n) + " belongs; the rows must be items 1..140 in order");
+      inOrder = row.ID == n;
     }
     row.TestQuestion = value(1);
     row.QuestionAudio = value(2);
@@ -432,6 +440,24 @@ void ReplaceQuestionTable(Database& db, std::string_view language, const std::ve
     db.Execute(insert, params);
   }
   tx.Commit();
+}
+
+std::vector<SiteProblem> ImportQuestionsCsv(const std::string& databasePath, std::string_view language,
+                                            const std::string& fileName, std::string_view bytes) {
+  std::vector<QuestionRow> rows;
+  auto problems = ParseQuestionsCsv(fileName, bytes, rows);
+  if (!problems.empty()) return problems;
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(databasePath, ec);
+  try {
+    Database db = Database::OpenOrCreate(databasePath);
+    ReplaceQuestionTable(db, language, rows);
+  } catch (...) {
+    // A database made for this import and left empty by its failure is not kept.
+    if (!existed) std::filesystem::remove(databasePath, ec);
+    throw;
+  }
+  return {};
 }
 
 }  // namespace calyxen

@@ -90,4 +90,11 @@ std::vector<SiteProblem> ParseQuestionsCsv(const std::string& fileName, std::str
 // a new table is created with ID INTEGER and the other columns TEXT.
 void ReplaceQuestionTable(Database& db, std::string_view language, const std::vector<QuestionRow>& rows);
 
+// Imports the CSV text of `fileName` into the language table of the database at `databasePath`,
+// creating the database when it does not exist. Every row is checked first: with any problem the
+// problems are returned and the database is left as it was (and not created). Engine failures
+// throw FileError, after the transaction has undone its changes.
+std::vector<SiteProblem> ImportQuestionsCsv(const std::string& databasePath, std::string_view language,
+                                            const std::string& fileName, std::string_view bytes);
+
 }  // namespace calyxen
