@@ -256,7 +256,13 @@ TEST(QuestionDatabaseCheck, ReportsWhatKeepsATableFromThePresentation) {
                 path + ": table \"English\": 139 rows; a presentation needs the 140 items",
             }));
   RunSql(path, "INSERT INTO English (ID, ANSWER1, ANSWER2) VALUES (30, 'True', 'False');");
-  EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())).size(), 2u);  // row 30 now stored last
+  // Row 30 is now stored last: the presentation would still show it out of turn.
+  EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
+            (std::vector<std::string>{
+                path + ": table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
+                path + ": table \"English\": row 30: ID 31 where item 30 belongs; the rows must be items 1..140 in "
+                       "stored order",
+            }));
   // In item order again, the answer types are checked.
   RunSql(path,
          "CREATE TABLE E2 AS SELECT * FROM English ORDER BY ID; DROP TABLE English; ALTER TABLE E2 RENAME TO English;"
