@@ -43,5 +43,7 @@ int CmdList(Context& ctx, Args args);
 int CmdCheckSite(Context& ctx, Args args);
 int CmdScore(Context& ctx, Args args);
 int CmdSettings(Context& ctx, Args args);
+int CmdQuestions(Context& ctx, Args args);
+int CmdInstructions(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

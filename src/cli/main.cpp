@@ -20,6 +20,8 @@ const Command kCommands[] = {
     {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale", CmdScore},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
+    {"questions", "questions export|import --language NAME [--output FILE | FILE]  a question table to and from CSV", CmdQuestions},
+    {"instructions", "instructions --language NAME --index K  prints instruction text K (0..4)", CmdInstructions},
 };
 
 void PrintUsage(std::ostream& os) {
