@@ -3,7 +3,7 @@
 namespace calyxen {
 namespace {
 
-constexpr int kSectionOneLastItem = 89;  // last true/false item of section 1
+constexpr int kSectionOneLastItem = kStandardSectionBounds[1];  // last true/false item of section 1
 // Stress Coping: fixed items of section 2. All 21 of 90..110 count as omitted when blank;
 // 99, 100 and 106 earn nothing.
 constexpr int kStressFirstItem = 90;

@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "inventory/test_spec.h"  // kItemCount, SectionBounds
 #include "store/client_record.h"
 #include "store/site_files.h"
 
 namespace calyxen {
 
 inline constexpr int kScaleCount = 6;
-inline constexpr int kItemCount = 140;
 enum Scale : int { Truthfulness = 1, Alcohol = 2, Drugs = 3, Depression = 4, Suicide = 5, StressCoping = 6 };
 
 // Everything CXB.TXT holds.

@@ -24,7 +24,7 @@ constexpr int kStressIntervals = 44;
 constexpr int kPatternItems = 91;
 constexpr int kTruthBands = 10;
 // The built checkout list 6: the 20 items that follow the true/false section 1 (items 90..109).
-constexpr int kSectionOneLastItem = 89;
+constexpr int kSectionOneLastItem = kStandardSectionBounds[1];
 constexpr int kBuiltCheckoutItems = 20;
 
 std::string Trim(std::string_view s) {
