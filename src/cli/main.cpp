@@ -17,6 +17,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"list", "list [--json]                 clients of the data location", CmdList},
+    {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale", CmdScore},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
 };
