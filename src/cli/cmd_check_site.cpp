@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "report/report_texts.h"
 #include "scoring/scoring.h"
 #include "store/site_files.h"
 
@@ -12,6 +13,7 @@ int CmdCheckSite(Context& ctx, Args args) {
   std::vector<SiteProblem> problems;
   // Each part of the site adds its own checks here.
   for (auto& p : CheckScoringTables(ctx.programDir)) problems.push_back(std::move(p));
+  for (auto& p : CheckReportTexts(ctx.programDir)) problems.push_back(std::move(p));
   for (const auto& p : problems) ctx.out << FormatSiteProblem(p) << "\n";
   if (problems.empty()) ctx.out << "Site files in " << ctx.programDir << " are in order.\n";
   return problems.empty() ? 0 : 1;
