@@ -289,9 +289,14 @@ TEST(Report, ReplacesReportFileWhateverItsCase) {
   WriteBytes(dir / "site/report.prn", "old report of another client");
   const std::string path = ProduceReport(dir / "site", FixtureClients(), testing::kInvalid);
   EXPECT_EQ(path, dir / "site/report.prn");
-  const std::string bytes = ReadBytes(path);
-  EXPECT_EQ(bytes.substr(0, 41), "                                CALYXEN\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "site/REPORT.PRN") && !std::filesystem::equivalent(dir / "site/REPORT.PRN", path));
+  EXPECT_EQ(ReadBytes(path).substr(0, 41), "                                CALYXEN\r\n");
+  int reports = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "site")) {
+    std::string name = entry.path().filename().string();
+    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    reports += name == "report.prn";
+  }
+  EXPECT_EQ(reports, 1);  // replaced in place, no second file beside it
 }
 
 TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
