@@ -189,7 +189,7 @@ void WriteSignificantItems(ReportContext& ctx) {
   for (int pair = 0; pair < 2; ++pair) {
     const auto left = ListedTexts(ctx.categories[static_cast<std::size_t>(2 * pair + 1)]);
     const auto right = ListedTexts(ctx.categories[static_cast<std::size_t>(2 * pair + 2)]);
-    if (pair > 0) {
+    if (pair > 0) {  // the empty line between the pairs takes a line of the page like a row
       w.EndLine();
       ++w.LineCount;
     }
