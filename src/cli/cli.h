@@ -41,6 +41,7 @@ std::string JsonString(const std::string& utf8);
 
 int CmdList(Context& ctx, Args args);
 int CmdCheckSite(Context& ctx, Args args);
+int CmdReport(Context& ctx, Args args);
 int CmdScore(Context& ctx, Args args);
 int CmdSettings(Context& ctx, Args args);
 int CmdQuestions(Context& ctx, Args args);

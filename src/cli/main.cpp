@@ -18,6 +18,7 @@ struct Command {
 const Command kCommands[] = {
     {"list", "list [--json]                 clients of the data location", CmdList},
     {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale", CmdScore},
+    {"report", "report SLOT [--output FILE]   writes REPORT.PRN for one client (and a copy at FILE)", CmdReport},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
     {"questions", "questions export|import --language NAME [--output FILE | FILE]  a question table to and from CSV", CmdQuestions},
