@@ -59,8 +59,9 @@ const std::array<const char*, 6> kTruthOpenings = {
     "This person's Truthfulness Scale score (",     "This Truthfulness Scale score (",
     "This Truthfulness Scale score (",              "This Truthfulness Scale score ("};
 const std::array<const char*, 6> kTruthClosings = {
+    // The full stop closes the sentence before the review text that follows it.
     " percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are truthful and "
-    "accurate",
+    "accurate.",
     " percentile) reflects their straightforward and honest answers.  Other Calyxen scale scores are open, "
     "honest and accurate.",
     " percentile) corroborates their credible and accurate answer.  Other Calyxen scale scores are "
@@ -176,6 +177,9 @@ std::string OrdinalText(int n) {
   }
   return std::to_string(n) + suffix;
 }
+
+// The other elevated scales of a discussion may be none at all; the sentence still needs a word.
+std::string OrNone(std::string names) { return names.empty() ? "none" : names; }
 
 std::string JoinElevatedNames(const std::array<int, 7>& p, int except) {
   std::vector<std::string> names;
@@ -347,11 +351,11 @@ std::string FillElevatedText(const ReportContext& ctx, int s) {
   for (int k = 1; k <= 6; ++k)
     ReplaceAll(text, "<<S" + std::to_string(k) + "PP>>", OrdinalText(p[static_cast<std::size_t>(k)]));
   ReplaceAll(text, "<<ESN>>", JoinElevatedNames(p));
-  ReplaceAll(text, "<<ElevatedScales-Alcohol>>", JoinElevatedNames(p, Alcohol));
-  ReplaceAll(text, "<<ElevatedScales-Drugs>>", JoinElevatedNames(p, Drugs));
-  ReplaceAll(text, "<<ElevatedScales-Depression>>", JoinElevatedNames(p, Depression));
-  ReplaceAll(text, "<<ElevatedScales-Suicide>>", JoinElevatedNames(p, Suicide));
-  ReplaceAll(text, "<<ElevatedScales-StressCoping>>", JoinElevatedNames(p, StressCoping));
+  ReplaceAll(text, "<<ElevatedScales-Alcohol>>", OrNone(JoinElevatedNames(p, Alcohol)));
+  ReplaceAll(text, "<<ElevatedScales-Drugs>>", OrNone(JoinElevatedNames(p, Drugs)));
+  ReplaceAll(text, "<<ElevatedScales-Depression>>", OrNone(JoinElevatedNames(p, Depression)));
+  ReplaceAll(text, "<<ElevatedScales-Suicide>>", OrNone(JoinElevatedNames(p, Suicide)));
+  ReplaceAll(text, "<<ElevatedScales-StressCoping>>", OrNone(JoinElevatedNames(p, StressCoping)));
   const auto& c = ctx.categories;
   ReplaceAll(text, "<<AlcoholSigItems>>", SigItemFill(c[1]));
   ReplaceAll(text, "<<DrugsSigItems>>", SigItemFill(c[2]));

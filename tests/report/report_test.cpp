@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <filesystem>
 #include <sstream>
 
@@ -161,6 +163,24 @@ TEST(InterpretationTexts, JoinElevatedNames) {
   EXPECT_EQ(JoinElevatedNames(p, Suicide), "Alcohol, Depression and Stress Coping");
   EXPECT_EQ(JoinElevatedNames({0, 0, 70, 0, 0, 0, 0}, Alcohol), "");
   EXPECT_EQ(JoinElevatedNames({0, 0, 0, 0, 75, 90, 0}), "Depression and Suicide");
+}
+
+TEST(InterpretationTexts, ElevatedTextNamesNoneWhenNoOtherScaleIsElevated) {
+  const ReportTexts texts = LoadReportTexts(testing::kReportSite);
+  const ScoringTables tables = LoadScoringTables(testing::kReportSite + "/CXB.TXT");
+  ScoringRun run;
+  run.ScaleScores = {0, 20, 95, 10, 10, 10, 10};  // Alcohol severe, nothing else elevated
+  ReportWriter w("Test");
+  ReportContext ctx{w, texts, tables, run, {}};
+  const std::string filled = FillElevatedText(ctx, Alcohol);
+  EXPECT_NE(filled.find("95th"), std::string::npos) << filled;
+  EXPECT_NE(filled.find("Also elevated: none."), std::string::npos) << filled;
+  // The most candid Truthfulness statement is a whole sentence before the text that follows it.
+  const std::string review = FillReview(ctx, 1);
+  EXPECT_NE(review.find("(20th percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are "
+                        "truthful and accurate."),
+            std::string::npos)
+      << review;
 }
 
 TEST(InterpretationTexts, ParagraphLinesAreJustifiedToWidthButTheLast) {
