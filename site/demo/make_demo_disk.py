@@ -12,7 +12,7 @@ make the report take a particular branch: no elevation, one elevated scale,
 several, a suicide elevation, an invalid (defensive) profile, a scale that
 cannot be scored because of omitted items.  Which answer admits what is taken
 from the item map (../scoring/itemmap.py), so the demo follows the map when
-a site changes its keys.  score.py prints the scores these clients earn.
+a site changes its keys.  `calyxen-cli score SLOT` prints the scores these clients earn.
 
 DATA401.CX: 194-byte records, no header, Windows-1252, every field
 left-aligned and padded with blanks.  The script is deterministic and
@@ -26,6 +26,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scoring"))
 
 import itemmap as im  # noqa: E402
+from output import write_if_changed  # noqa: E402
 
 # Answer codes.
 TRUE, FALSE = 1, 2
@@ -208,17 +209,7 @@ def clients():
     return c
 
 
-def write(path, data):
-    try:
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    except OSError:
-        pass
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, path)
+write = write_if_changed
 
 
 def main():

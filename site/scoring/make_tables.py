@@ -23,6 +23,7 @@ sys.dont_write_bytecode = True
 
 import itemmap as im  # noqa: E402
 import norms  # noqa: E402
+from output import write_if_changed  # noqa: E402
 
 SAMPLE = "sample data - synthetic, not for clinical decisions"
 
@@ -190,17 +191,7 @@ def build_cxrpt():
 
 
 def write(path, lines):
-    data = "".join(line + "\r\n" for line in lines).encode("ascii")
-    try:
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return      # unchanged: keep the file and its time stamp
-    except OSError:
-        pass
-    tmp = path + ".tmp"
-    with open(tmp, "wb") as f:
-        f.write(data)
-    os.replace(tmp, path)
+    write_if_changed(path, "".join(line + "\r\n" for line in lines).encode("ascii"))
 
 
 def main():

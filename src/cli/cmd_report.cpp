@@ -10,21 +10,9 @@ namespace calyxen::cli {
 // --output a copy of it. The data location is only read.
 int CmdReport(Context& ctx, Args args) {
   const std::string output = TakeOption(args, "--output");
-  if (args.empty()) throw UsageError("report needs a SLOT");
-  const int slot = ParseSlot(args.front());
-  args.erase(args.begin());
+  const int slot = TakeSlot(args, "report");
   ExpectNoMore(args);
-
-  const std::string dataFile = JoinPath(ctx.DataDir(), "DATA401.CX");
-  ClientTable table;
-  ReadClients(table, dataFile);
-  if (slot < 1 || slot > table.ClientCount) {
-    ctx.err << "calyxen-cli: " << dataFile << ": no client in slot " << slot << " (the file holds "
-            << (table.ClientCount == 0 ? std::string("no clients")
-                                       : "clients 1.." + std::to_string(table.ClientCount))
-            << ")\n";
-    return 1;
-  }
+  const ClientTable table = ReadTableWithSlot(ctx, slot);
   const std::string report = ProduceReport(ctx.programDir, table, slot);
   if (!output.empty()) LocalFileSystem().ReplaceFile(output, LocalFileSystem().ReadFile(report));
   ctx.out << "Report for client " << slot << " written to " << report

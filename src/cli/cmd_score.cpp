@@ -12,21 +12,9 @@ namespace calyxen::cli {
 // Scores one client against the program folder's CXB.TXT; reads, never writes.
 int CmdScore(Context& ctx, Args args) {
   const bool json = TakeFlag(args, "--json");
-  if (args.empty()) throw UsageError("score needs a SLOT");
-  const int slot = ParseSlot(args.front());
-  args.erase(args.begin());
+  const int slot = TakeSlot(args, "score");
   ExpectNoMore(args);
-
-  const std::string dataFile = JoinPath(ctx.DataDir(), "DATA401.CX");
-  ClientTable table;
-  ReadClients(table, dataFile);
-  if (slot < 1 || slot > table.ClientCount) {
-    ctx.err << "calyxen-cli: " << dataFile << ": no client in slot " << slot << " (the file holds "
-            << (table.ClientCount == 0 ? std::string("no clients")
-                                       : "clients 1.." + std::to_string(table.ClientCount))
-            << ")\n";
-    return 1;
-  }
+  const ClientTable table = ReadTableWithSlot(ctx, slot);
   const ScoringTables tables = LoadScoringTables(SiteFile(ctx.programDir, kScoringTablesFileName));
   const ScoringRun run = ScoreClient(tables, table.Clients[static_cast<std::size_t>(slot)]);
 

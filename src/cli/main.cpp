@@ -76,6 +76,25 @@ int ParseSlot(const std::string& text) {
   return std::stoi(text);
 }
 
+int TakeSlot(Args& args, const std::string& command) {
+  if (args.empty()) throw UsageError(command + " needs a SLOT");
+  const int slot = ParseSlot(args.front());
+  args.erase(args.begin());
+  return slot;
+}
+
+ClientTable ReadTableWithSlot(const Context& ctx, int slot) {
+  const std::string dataFile = JoinPath(ctx.DataDir(), "DATA401.CX");
+  ClientTable table;
+  ReadClients(table, dataFile);
+  if (slot < 1 || slot > table.ClientCount)
+    throw std::runtime_error(dataFile + ": no client in slot " + std::to_string(slot) + " (the file holds " +
+                             (table.ClientCount == 0 ? std::string("no clients")
+                                                     : "clients 1.." + std::to_string(table.ClientCount)) +
+                             ")");
+  return table;
+}
+
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {
