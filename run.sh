@@ -26,11 +26,14 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo
   echo "\$ calyxen-cli --data-dir $DEMO_DISK list"
   "$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" --data-dir "$DEMO_DISK" list
-  if "$BUILD_DIR/calyxen-cli" --help | grep -q '^  score'; then
-    echo
-    echo "\$ calyxen-cli --data-dir $DEMO_DISK score 1"
-    "$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" --data-dir "$DEMO_DISK" score 1 || true
-  fi
+  echo
+  echo "\$ calyxen-cli --data-dir $DEMO_DISK score 4"
+  "$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" --data-dir "$DEMO_DISK" score 4
+  echo
+  echo "\$ calyxen-cli --data-dir $DEMO_DISK report 4    (first page of REPORT.PRN)"
+  report="$("$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" --data-dir "$DEMO_DISK" report 4)"
+  iconv -f WINDOWS-1252 -t UTF-8 "$PROGRAM_DIR/REPORT.PRN" | tr -d '\r' | sed '/\f/q' | grep -v $'\f'
+  [ -n "$report" ] && echo "$report"
   echo
   echo "Run ./run.sh from a desktop session (or under xvfb-run) to open the program."
   exit 0

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/client_table.h"
+
 namespace calyxen::cli {
 
 struct Context {
@@ -36,12 +38,22 @@ void ExpectNoMore(const Args& args);
 // A client slot 1..ClientCount given as text; throws UsageError when it is not a number.
 int ParseSlot(const std::string& text);
 
+// Takes the SLOT argument (the first one left) out of args; UsageError when missing.
+int TakeSlot(Args& args, const std::string& command);
+// The data location's client table, read without writing, holding a client in `slot`;
+// throws std::runtime_error naming the data file otherwise.
+ClientTable ReadTableWithSlot(const Context& ctx, int slot);
+
 // JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& utf8);
 
 int CmdList(Context& ctx, Args args);
 int CmdCheckSite(Context& ctx, Args args);
+int CmdReport(Context& ctx, Args args);
+int CmdScore(Context& ctx, Args args);
 int CmdSettings(Context& ctx, Args args);
+int CmdQuestions(Context& ctx, Args args);
+int CmdInstructions(Context& ctx, Args args);
 int CmdSetAccessCode(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

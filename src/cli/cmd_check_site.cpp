@@ -1,6 +1,9 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "inventory/questions.h"
+#include "report/report_texts.h"
+#include "scoring/scoring.h"
 #include "store/site_files.h"
 
 namespace calyxen::cli {
@@ -10,6 +13,9 @@ int CmdCheckSite(Context& ctx, Args args) {
   ExpectNoMore(args);
   std::vector<SiteProblem> problems;
   // Each part of the site adds its own checks here.
+  for (auto& p : CheckQuestionDatabase(ctx.programDir)) problems.push_back(std::move(p));
+  for (auto& p : CheckScoringTables(ctx.programDir)) problems.push_back(std::move(p));
+  for (auto& p : CheckReportTexts(ctx.programDir)) problems.push_back(std::move(p));
   for (const auto& p : problems) ctx.out << FormatSiteProblem(p) << "\n";
   if (problems.empty()) ctx.out << "Site files in " << ctx.programDir << " are in order.\n";
   return problems.empty() ? 0 : 1;

@@ -17,8 +17,12 @@ struct Command {
 
 const Command kCommands[] = {
     {"list", "list [--json]                 clients of the data location", CmdList},
+    {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale", CmdScore},
+    {"report", "report SLOT [--output FILE]   writes REPORT.PRN for one client (and a copy at FILE)", CmdReport},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
+    {"questions", "questions export|import --language NAME [--output FILE | FILE]  a question table to and from CSV", CmdQuestions},
+    {"instructions", "instructions --language NAME --index K  prints instruction text K (0..4)", CmdInstructions},
     {"set-access-code", "set-access-code               asks twice for a new access code and stores its hash", CmdSetAccessCode},
 };
 
@@ -71,6 +75,25 @@ int ParseSlot(const std::string& text) {
   if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
     throw UsageError("SLOT must be a client number, not '" + text + "'");
   return std::stoi(text);
+}
+
+int TakeSlot(Args& args, const std::string& command) {
+  if (args.empty()) throw UsageError(command + " needs a SLOT");
+  const int slot = ParseSlot(args.front());
+  args.erase(args.begin());
+  return slot;
+}
+
+ClientTable ReadTableWithSlot(const Context& ctx, int slot) {
+  const std::string dataFile = JoinPath(ctx.DataDir(), "DATA401.CX");
+  ClientTable table;
+  ReadClients(table, dataFile);
+  if (slot < 1 || slot > table.ClientCount)
+    throw std::runtime_error(dataFile + ": no client in slot " + std::to_string(slot) + " (the file holds " +
+                             (table.ClientCount == 0 ? std::string("no clients")
+                                                     : "clients 1.." + std::to_string(table.ClientCount)) +
+                             ")");
+  return table;
 }
 
 std::string JsonString(const std::string& s) {

@@ -7,14 +7,18 @@
 // genders 1..2; index 0 is unused unless said otherwise.
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "inventory/test_spec.h"  // kItemCount, SectionBounds
 #include "store/client_record.h"
+#include "store/site_files.h"
 
 namespace calyxen {
 
 inline constexpr int kScaleCount = 6;
-inline constexpr int kItemCount = 140;
 enum Scale : int { Truthfulness = 1, Alcohol = 2, Drugs = 3, Depression = 4, Suicide = 5, StressCoping = 6 };
 
 // Everything CXB.TXT holds.
@@ -36,8 +40,37 @@ struct ScoringTables {
   std::array<std::array<int, 11>, 7> TruthCorrections{};  // (scale 1..6, band 1..10)
 };
 
-// Reads CXB.TXT. A malformed file throws ScoringTablesError naming file, line, block and value.
+inline constexpr std::string_view kScoringTablesFileName = "CXB.TXT";
+
+// A malformed scoring-tables file: what() reads "CXB.TXT:57: norms, gender 1, race group 2,
+// scale 3: expected the count (0..123), found "abc"".
+class ScoringTablesError : public std::runtime_error {
+ public:
+  ScoringTablesError(std::string file, int line, std::string message);
+  const std::string& file() const { return file_; }  // file name without its folder
+  int line() const { return line_; }                 // 1-based
+  const std::string& message() const { return message_; }  // block, expected value, what was found
+
+ private:
+  std::string file_;
+  int line_;
+  std::string message_;
+};
+
+// Reads CXB.TXT. A malformed file throws ScoringTablesError naming file, line, block and value;
+// a missing or unreadable file throws FileError. Nothing is returned from a half-read file.
 ScoringTables LoadScoringTables(const std::string& path);
+// The same from text already in memory; `fileName` names it in errors.
+ScoringTables ParseScoringTables(std::string_view text, const std::string& fileName = "CXB.TXT");
+
+// The text of a CXB.TXT holding `tables` (list 6 of the checkout lists is built, so not written);
+// ParseScoringTables reads it back unchanged.
+std::string FormatScoringTables(const ScoringTables& tables);
+
+// Checks CXB.TXT in the program folder for check-site: a file that cannot be read or parsed is
+// one problem; a readable one is also checked for norm percentiles outside 0..99, stress
+// breakpoints that do not ascend and answer keys that are not digit strings.
+std::vector<SiteProblem> CheckScoringTables(const std::string& programDir);
 
 // The client as scoring sees it.
 struct LoadedClient {
@@ -70,8 +103,9 @@ struct ScoringRun {
   int GenderGroup = 1;               // 1..2
 };
 
-// Turns raw points into percentiles. Takes the raw scoring by value (moved in), so one raw
-// scoring can be corrected only once.
+// Turns raw points into percentiles. The truth correction is added to a copy inside the
+// returned run (RawScores) while RawScoresUncorrected keeps the input; nothing given is changed,
+// and a ScoringRun cannot be fed back in, so no raw score is ever corrected twice.
 ScoringRun ScorePercentiles(const ScoringTables& tables, const LoadedClient& client, RawScoring&& raw);
 
 // LoadCurrentClient, ScoreRawScales and ScorePercentiles in one step.
@@ -82,6 +116,9 @@ struct RiskRangeResult {
   std::string label;  // "LOW", "MEDIUM-LOW", "MEDIUM-HIGH", "PROBLEM", "MAXIMUM-LOW", "MAXIMUM-HIGH"
 };
 RiskRangeResult RiskRange(int percentile);
+
+// Truthfulness band 1..10 of a Truthfulness percentile below 95 (0-9 gives 1, ..., 90-94 gives 10).
+int TruthBandOf(int percentile);
 
 // Report headings of scales 1..6 ("TRUTHFULNESS" ... "STRESS COPING"); index 0 empty.
 extern const std::array<const char*, 7> ScaleNames;

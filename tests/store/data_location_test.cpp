@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "store/file_error.h"
+#include "forwarding_file_system.h"
 #include "test_support.h"
 
 namespace calyxen {
@@ -20,17 +21,11 @@ void MakeDisk(const std::string& dir, const std::string& tid = "CX\r\n", int cli
 }
 
 // The real file system, except that chosen operations fail as on a write-protected medium.
-struct ProtectedMedium : FileSystem {
-  FileSystem& real = LocalFileSystem();
-  std::string ReadFile(const std::string& p) override { return real.ReadFile(p); }
-  std::optional<std::uint64_t> FileSize(const std::string& p) override { return real.FileSize(p); }
-  bool Exists(const std::string& p) override { return real.Exists(p); }
-  void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
+struct ProtectedMedium : testing::ForwardingFileSystem {
   void WriteAt(const std::string& p, std::uint64_t, std::string_view) override { throw FileErrorFromErrno(EROFS, p); }
   void ReplaceFile(const std::string& p, std::string_view) override { throw FileErrorFromErrno(EROFS, p); }
   void WriteNewFile(const std::string& p, std::string_view) override { throw FileErrorFromErrno(EROFS, p); }
   void Remove(const std::string& p) override { throw FileErrorFromErrno(EROFS, p); }
-  FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
 };
 
 TEST(DataLocation, AcceptsAProperDiskAndReadsTheRunField) {

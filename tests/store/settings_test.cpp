@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/file_error.h"
+#include "forwarding_file_system.h"
 #include "test_support.h"
 
 namespace calyxen {
@@ -87,17 +88,8 @@ TEST(Settings, AFailedWriteLeavesTheOldFile) {
   TempDir dir;
   const std::string ini = dir / "CX.ini";
   WriteBytes(ini, "[Path]\nFilePath=/old\n");
-  struct FullDisk : FileSystem {
-    FileSystem& real = LocalFileSystem();
-    std::string ReadFile(const std::string& p) override { return real.ReadFile(p); }
-    std::optional<std::uint64_t> FileSize(const std::string& p) override { return real.FileSize(p); }
-    bool Exists(const std::string& p) override { return real.Exists(p); }
-    void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
-    void WriteAt(const std::string&, std::uint64_t, std::string_view) override {}
+  struct FullDisk : testing::ForwardingFileSystem {
     void ReplaceFile(const std::string& p, std::string_view) override { throw FileErrorFromErrno(ENOSPC, p); }
-    void WriteNewFile(const std::string& p, std::string_view b) override { real.WriteNewFile(p, b); }
-    void Remove(const std::string& p) override { real.Remove(p); }
-    FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
   } full;
   try {
     SaveFilePath(ini, "/new", full);

@@ -1,0 +1,289 @@
+#include "report/report_texts.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "store/cp1252.h"
+#include "store/file_error.h"
+#include "store/file_system.h"
+
+namespace calyxen {
+
+ReportTextError::ReportTextError(std::string file, int line, std::string problem)
+    : std::runtime_error(FormatSiteProblem({file, line, problem})),
+      file_(std::move(file)),
+      line_(line),
+      problem_(std::move(problem)) {}
+
+const std::array<const char*, 6> kRangeLabels = {"LOW",     "MEDIUM-LOW",  "MEDIUM-HIGH",
+                                                 "PROBLEM", "MAXIMUM-LOW", "MAXIMUM-HIGH"};
+const std::array<const char*, 7> kSectionFiles = {"",         "CXVA.TXT", "CXAL.TXT", "CXDG.TXT",
+                                                  "CXDP.TXT", "CXSU.TXT", "CXSC.TXT"};
+const std::array<const char*, 7> kElevatedFiles = {"", "", "CXElevatedAL.txt", "CXElevatedDR.txt",
+                                                   "CXElevatedDP.txt", "CXElevatedSU.txt",
+                                                   "CXElevatedSC.txt"};
+
+const std::vector<std::string> kReviewPlaceholders = {
+    "<<T1S>>",         "<<#Elevated>>",   "<<ES1>>",         "<<ES2>>",       "<<ES2P>>",
+    "<<ARE/IS>>",      "<<SCALE/SCALES>>", "<<ReviewScales>>", "<<ReviewNote>>"};
+
+const std::vector<std::string> kElevatedPlaceholders = {
+    "<<ESN>>",
+    "<<ElevatedScales-Alcohol>>",
+    "<<ElevatedScales-Drugs>>",
+    "<<ElevatedScales-Depression>>",
+    "<<ElevatedScales-Suicide>>",
+    "<<ElevatedScales-StressCoping>>",
+    "<<S1PP>>",
+    "<<S2PP>>",
+    "<<S3PP>>",
+    "<<S4PP>>",
+    "<<S5PP>>",
+    "<<S6PP>>",
+    "<<AlcoholSigItems>>",
+    "<<DrugsSigItems>>",
+    "<<DepressionSigItems>>",
+    "<<SuicideSigItems>>",
+    "<<SuicideIdeation>>",
+    "<<IsolatedSigItems>>",
+    "<<HelplessSigItems>>"};
+
+std::vector<std::string> SiteLines(const std::string& bytes) {
+  const std::string text = Utf8ToCp1252(SiteTextToUtf8(bytes));
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+namespace {
+
+using Problems = std::vector<SiteProblem>;
+
+// One site file as read: its name as found in the folder and its lines.
+struct SiteText {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+SiteText ReadSiteText(const std::string& programDir, const char* name) {
+  const std::string path = SiteFile(programDir, name);
+  return {std::filesystem::path(path).filename().string(), SiteLines(LocalFileSystem().ReadFile(path))};
+}
+
+std::string Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+bool IsBlank(const std::string& s) { return Trim(s).empty(); }
+
+// "<<...>>" markers of a line that are not in `known`.
+void CheckPlaceholders(const SiteText& f, std::size_t lineIndex, const std::vector<std::string>& known,
+                       Problems& problems) {
+  const std::string& line = f.lines[lineIndex];
+  const int lineNo = static_cast<int>(lineIndex) + 1;
+  for (std::size_t at = line.find("<<"); at != std::string::npos; at = line.find("<<", at + 2)) {
+    const std::size_t close = line.find(">>", at + 2);
+    if (close == std::string::npos) {
+      problems.push_back({f.name, lineNo, "placeholder opened with \"<<\" is not closed with \">>\""});
+      return;
+    }
+    const std::string marker = line.substr(at, close + 2 - at);
+    if (std::find(known.begin(), known.end(), marker) == known.end())
+      problems.push_back({f.name, lineNo, "unknown placeholder " + marker});
+    at = close;
+  }
+}
+
+// CXRPT.TXT: 2, 6, 8 and 5 values (commas or line breaks between them), then 4 range
+// descriptions and the four answer-text lists, one text per line.
+void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
+  constexpr int kValues = 2 + 6 + 8 + 5;
+  int values = 0;
+  std::size_t i = 0;
+  for (; i < f.lines.size() && values < kValues; ++i) {
+    if (IsBlank(f.lines[i])) continue;
+    std::size_t start = 0;
+    const std::string& line = f.lines[i];
+    while (true) {
+      const std::size_t comma = line.find(',', start);
+      const std::string value = Trim(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      if (value.empty()) {
+        problems.push_back({f.name, static_cast<int>(i) + 1, "empty value in the first block (21 values expected)"});
+        return;
+      }
+      if (++values > kValues) {
+        problems.push_back({f.name, static_cast<int>(i) + 1,
+                            "more than 21 values before the range descriptions (2, 6, 8 and 5 expected)"});
+        return;
+      }
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  if (values < kValues) {
+    problems.push_back({f.name, static_cast<int>(f.lines.size()),
+                        "file ends after " + std::to_string(values) + " of the 21 values of the first block"});
+    return;
+  }
+  auto take = [&](const std::string& what, int count, std::vector<std::string>& into) {
+    for (int k = 0; k < count; ++k, ++i) {
+      if (i >= f.lines.size()) {
+        problems.push_back({f.name, static_cast<int>(f.lines.size()),
+                            "file ends inside " + what + ": " + std::to_string(k) + " of " +
+                                std::to_string(count) + " lines"});
+        return false;
+      }
+      into.push_back(f.lines[i]);
+    }
+    return true;
+  };
+  std::vector<std::string> descriptions;
+  const std::size_t firstDescription = i;
+  if (!take("the range descriptions", 4, descriptions)) return;
+  for (int r = 0; r < 4; ++r) {
+    if (IsBlank(descriptions[static_cast<std::size_t>(r)]))
+      problems.push_back({f.name, static_cast<int>(firstDescription) + r + 1,
+                          "range description " + std::to_string(r + 1) + " is empty"});
+    t.RangeDescriptions[static_cast<std::size_t>(r) + 1] = descriptions[static_cast<std::size_t>(r)];
+  }
+  static const char* kCategory[] = {"", "ALCOHOL", "DRUGS", "DEPRESSION", "SUICIDE"};
+  for (int c = 1; c <= 4; ++c) {
+    const std::size_t first = i;
+    auto& list = t.AnswerTextLists[static_cast<std::size_t>(c)];
+    if (!take(std::string("the ") + kCategory[c] + " answer texts", kAnswerTextListSizes[static_cast<std::size_t>(c)],
+              list))
+      return;
+    // Answer texts stand in a column of 36 characters beside the other category's column.
+    for (std::size_t k = 0; k < list.size(); ++k)
+      if (list[k].size() > 36)
+        problems.push_back({f.name, static_cast<int>(first + k) + 1,
+                            std::string(kCategory[c]) + " answer text longer than 36 characters"});
+  }
+  for (; i < f.lines.size(); ++i)
+    if (!IsBlank(f.lines[i])) {
+      problems.push_back({f.name, static_cast<int>(i) + 1, "text after the 23 SUICIDE answer texts"});
+      return;
+    }
+}
+
+// A section runs from the line equal to its label to the next line "END".
+void ParseSections(const SiteText& f, std::map<std::string, std::vector<std::string>>& sections,
+                   Problems& problems) {
+  for (const char* label : kRangeLabels) {
+    const auto start = std::find(f.lines.begin(), f.lines.end(), label);
+    if (start == f.lines.end()) {
+      problems.push_back({f.name, static_cast<int>(f.lines.size()), std::string("no section ") + label});
+      continue;
+    }
+    const auto end = std::find(start + 1, f.lines.end(), "END");
+    if (end == f.lines.end()) {
+      problems.push_back({f.name, static_cast<int>(start - f.lines.begin()) + 1,
+                          std::string("section ") + label + " has no END line"});
+      continue;
+    }
+    sections[label] = std::vector<std::string>(start + 1, end);
+  }
+}
+
+void ParseInvalidProfile(const SiteText& f, ReportTexts& t, Problems& problems) {
+  const auto end = std::find(f.lines.begin(), f.lines.end(), "END");
+  if (end == f.lines.end()) {
+    problems.push_back({f.name, static_cast<int>(f.lines.size()), "no END line"});
+    return;
+  }
+  t.InvalidProfileLines.assign(f.lines.begin(), end);
+}
+
+// Two lines: the text for a severe score (90th percentile and above), then for an elevated one.
+void ParseElevated(const SiteText& f, std::array<std::string, 2>& texts, Problems& problems) {
+  for (std::size_t k = 0; k < 2; ++k) {
+    if (k >= f.lines.size() || IsBlank(f.lines[k])) {
+      problems.push_back({f.name, static_cast<int>(k) + 1,
+                          k == 0 ? "line 1 (text for the 90th percentile and above) is missing"
+                                 : "line 2 (text below the 90th percentile) is missing"});
+      continue;
+    }
+    texts[k] = f.lines[k];
+    CheckPlaceholders(f, k, kElevatedPlaceholders, problems);
+  }
+  for (std::size_t k = 2; k < f.lines.size(); ++k)
+    if (!IsBlank(f.lines[k])) {
+      problems.push_back({f.name, static_cast<int>(k) + 1, "text after the two lines of the file"});
+      break;
+    }
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
+// Reads and parses every file. A report stops at the first problem; check-site (`collect`)
+// gathers them all, missing files included.
+void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect) {
+  auto withFile = [&](const char* name, const std::function<void(const SiteText&)>& parse) {
+    try {
+      parse(ReadSiteText(programDir, name));
+    } catch (const FileError& e) {
+      if (!collect) throw;
+      problems.push_back({name, 0, e.numbered() + " (" + e.path() + ")"});
+    }
+  };
+  auto stopAtFirst = [&] {
+    if (!collect && !problems.empty()) {
+      const auto& p = problems.front();
+      throw ReportTextError(p.file, p.line, p.problem);
+    }
+  };
+  withFile(kReportTablesFile, [&](const SiteText& f) { ParseReportTables(f, t, problems); });
+  stopAtFirst();
+  for (int s = 1; s <= 6; ++s) {
+    withFile(kSectionFiles[static_cast<std::size_t>(s)],
+             [&](const SiteText& f) { ParseSections(f, t.Sections[static_cast<std::size_t>(s)], problems); });
+    stopAtFirst();
+  }
+  withFile(kInvalidProfileFile, [&](const SiteText& f) { ParseInvalidProfile(f, t, problems); });
+  stopAtFirst();
+  for (int s = 2; s <= 6; ++s) {
+    withFile(kElevatedFiles[static_cast<std::size_t>(s)],
+             [&](const SiteText& f) { ParseElevated(f, t.ElevatedTexts[static_cast<std::size_t>(s)], problems); });
+    stopAtFirst();
+  }
+  withFile(kNoElevationFile, [&](const SiteText& f) { t.NoElevationText = JoinCrLf(f.lines); });
+  withFile(kReviewFile, [&](const SiteText& f) {
+    for (std::size_t k = 0; k < f.lines.size(); ++k) CheckPlaceholders(f, k, kReviewPlaceholders, problems);
+    t.ReviewNoteText = JoinCrLf(f.lines);
+  });
+  stopAtFirst();
+}
+
+}  // namespace
+
+ReportTexts LoadReportTexts(const std::string& programDir) {
+  ReportTexts t;
+  Problems problems;
+  ReadAll(programDir, t, problems, false);
+  return t;
+}
+
+std::vector<SiteProblem> CheckReportTexts(const std::string& programDir) {
+  ReportTexts t;
+  Problems problems;
+  ReadAll(programDir, t, problems, true);
+  return problems;
+}
+
+}  // namespace calyxen

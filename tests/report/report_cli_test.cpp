@@ -1,0 +1,92 @@
+// calyxen-cli report: the program's own pipeline behind a command line.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "report/report.h"
+#include "report_fixture.h"
+
+namespace calyxen {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct CliRun {
+  int status;
+  std::string output;  // standard output and error
+};
+
+CliRun Cli(const std::string& args) {
+  const std::string command = std::string(CALYXEN_BUILD_DIR) + "/calyxen-cli " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  CliRun run{-1, {}};
+  if (!pipe) return run;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+// A program folder (the fixture site) and a data location holding the fixture clients.
+struct CliSite {
+  TempDir dir;
+  std::string program = dir / "program";
+  std::string data = dir / "data";
+  CliSite() {
+    testing::CopySite(program);
+    std::filesystem::create_directory(data);
+    const ClientTable table = testing::FixtureClients();
+    std::string bytes;
+    for (int slot = 1; slot <= table.ClientCount; ++slot) {
+      const auto record = EncodeRecord(table.Clients[static_cast<std::size_t>(slot)]);
+      bytes.append(record.data(), record.size());
+    }
+    WriteBytes(data + "/DATA401.CX", bytes);
+  }
+  std::string Options() const { return "--program-dir " + program + " --data-dir " + data; }
+};
+
+TEST(CliReport, WritesTheProgramsReportAndACopy) {
+  CliSite site;
+  const std::string data = ReadBytes(site.data + "/DATA401.CX");
+  const CliRun run = Cli(site.Options() + " report 4 --output " + site.dir / "copy.prn");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::string written = ReadBytes(site.program + "/REPORT.PRN");
+
+  TempDir other;
+  testing::CopySite(other / "program");
+  const std::string direct = ReadBytes(ProduceReport(other / "program", testing::FixtureClients(), 4));
+  EXPECT_EQ(written, direct);
+  EXPECT_EQ(ReadBytes(site.dir / "copy.prn"), direct);
+  EXPECT_EQ(ReadBytes(site.data + "/DATA401.CX"), data);
+  EXPECT_EQ(std::filesystem::directory_iterator(site.data)->path().filename(), "DATA401.CX");
+}
+
+TEST(CliReport, RefusesSlotOutsideTheFileAndBadUsage) {
+  CliSite site;
+  CliRun run = Cli(site.Options() + " report 5");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("no client in slot 5 (the file holds clients 1..4)"), std::string::npos) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(site.program + "/REPORT.PRN"));
+  EXPECT_EQ(Cli(site.Options() + " report").status, 2);
+  EXPECT_EQ(Cli(site.Options() + " report x1").status, 2);
+}
+
+TEST(CliReport, BrokenSiteFileIsNamedWithItsLine) {
+  CliSite site;
+  WriteBytes(site.program + "/INVAL.TXT", "text without its end line\n");
+  const CliRun run = Cli(site.Options() + " report 1");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("INVAL.TXT:1: no END line"), std::string::npos) << run.output;
+  const CliRun check = Cli("--program-dir " + site.program + " check-site");
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.output.find("INVAL.TXT:1: no END line"), std::string::npos) << check.output;
+}
+
+}  // namespace
+}  // namespace calyxen

@@ -1,0 +1,417 @@
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include <filesystem>
+#include <sstream>
+
+#include "report/report_parts.h"
+#include "report_fixture.h"
+#include "store/file_error.h"
+
+namespace calyxen {
+namespace {
+
+using testing::CopySite;
+using testing::FixtureClients;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The report of a fixture client, made the way the program makes it.
+std::string FixtureReport(int slot) {
+  TempDir dir;
+  CopySite(dir / "site");
+  return ReadBytes(ProduceReport(dir / "site", FixtureClients(), slot));
+}
+
+// A whole report against its reviewed expected file; on a difference the report is left in the
+// build folder to compare by eye.
+void ExpectReportFile(int slot, const std::string& name) {
+  const std::string actual = FixtureReport(slot);
+  const std::string expected = ReadBytes(testing::kExpectedReports + "/" + name);
+  if (actual != expected) {
+    const std::string out = std::string(CALYXEN_BUILD_DIR) + "/tests/" + name + ".actual";
+    WriteBytes(out, actual);
+    ADD_FAILURE() << name << " differs from the expected report; this run's report is in " << out;
+  }
+}
+
+// ---- line writer ----
+
+TEST(ReportWriter, PositionsNumbersAndLineEnds) {
+  ReportWriter w("NAME");
+  w.Spaces(3);
+  w.Text("ab");
+  w.Column(10);
+  w.Text("c");
+  w.Column(4);  // already past column 4: wraps
+  w.Text("d");
+  w.Column(5);  // exactly at column 5: stays
+  w.Number(85);
+  w.Number(5);
+  w.Number(-3);
+  w.EndLine();
+  EXPECT_EQ(w.Finish(), "   ab    c\r\n   d 85  5 -3 \r\n");
+}
+
+TEST(ReportWriter, NewPageHeaderShowsLastDigitOfPageNumber) {
+  ReportWriter w("SOMEONE                  ");
+  for (int i = 0; i < 9; ++i) w.NewReportPage();
+  EXPECT_EQ(w.PageNumber, 10);
+  EXPECT_EQ(w.LineCount, 2);
+  const auto lines = Lines(w.Finish());
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[lines.size() - 3], "\f");
+  // Name at column 14 (25 characters), page mark at column 41, "CX Report" at column 70.
+  EXPECT_EQ(lines[lines.size() - 2],
+            "       NAME: SOMEONE" + std::string(18 + 2, ' ') + "-0-" + std::string(26, ' ') + "CX Report");
+  EXPECT_EQ(lines.back(), "");
+}
+
+TEST(ReportWriter, RoomTestAndBlankIfRoom) {
+  ReportWriter w("N");
+  w.LineCount = 52;
+  w.RoomFor(6);  // 58 is not greater than 58
+  EXPECT_EQ(w.PageNumber, 1);
+  w.RoomFor(7);
+  EXPECT_EQ(w.PageNumber, 2);
+  w.LineCount = 57;
+  w.BlankIfRoom();
+  EXPECT_EQ(w.LineCount, 58);
+  const auto before = w.bytes().size();
+  w.BlankIfRoom();
+  EXPECT_EQ(w.LineCount, 58);
+  EXPECT_EQ(w.bytes().size(), before);
+}
+
+// ---- interpretation texts ----
+
+TEST(InterpretationTexts, OrdinalsAreEnglish) {
+  const std::pair<int, const char*> cases[] = {{0, "0th"},   {1, "1st"},   {2, "2nd"},   {3, "3rd"},
+                                               {4, "4th"},   {11, "11th"}, {12, "12th"}, {13, "13th"},
+                                               {21, "21st"}, {22, "22nd"}, {23, "23rd"}, {111, "111th"}};
+  for (const auto& [n, text] : cases) EXPECT_EQ(OrdinalText(n), text) << n;
+}
+
+TEST(InterpretationTexts, NumberWords) {
+  EXPECT_EQ(NumberWord(0), "no");
+  EXPECT_EQ(NumberWord(5), "five");
+  EXPECT_EQ(NumberWord(12), "twelve");
+  EXPECT_EQ(NumberWord(13), "");
+  EXPECT_EQ(NumberWord(-1), "");
+}
+
+TEST(InterpretationTexts, SummaryStatementsFollowPercentileBands) {
+  const std::pair<int, int> bands[] = {{0, 0}, {39, 0}, {40, 1}, {54, 1}, {55, 2}, {69, 2},
+                                       {70, 3}, {89, 3}, {90, 4}, {94, 4}, {95, 5}, {99, 5}};
+  for (const auto& [p, band] : bands) EXPECT_EQ(StatementBand(p), band) << p;
+  EXPECT_EQ(SummaryText({0, 55, 54, 95, 0, 70, 94}),
+            "Calyxen results are accurate, yet some denial is present.  "
+            "Social drinking is likely, but it does not present as a problem.  "
+            "Serious drug abuse problems are present.  Rule out \"recovering.\"  "
+            "Few symptoms of depression, pain or suffering are evident.  "
+            "Suicidal ideation is problematic and warrants monitoring.  "
+            "This individual is overwhelmed and can't cope with stress.  ");
+}
+
+TEST(InterpretationTexts, ReviewNoteForEachCombination) {
+  struct Case {
+    std::array<int, 7> p;  // percentiles of scales 1..6
+    const char* note;
+  };
+  const Case cases[] = {
+      {{0, 20, 10, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
+      {{0, 20, 91, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
+      {{0, 20, 10, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed below."},
+      {{0, 20, 80, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed along with the highest elevated scale below."},
+      {{0, 20, 91, 80, 10, 10, 10}, "These two Calyxen scale scores are discussed below."},
+      {{0, 20, 10, 80, 10, 10, 10}, "The elevated scale score is discussed below."},
+      {{0, 20, 70, 89, 10, 10, 10}, "The two elevated scale scores are discussed below."},
+      {{0, 20, 70, 71, 72, 10, 10}, "The two scales with the highest scores are discussed below."},
+      {{0, 20, 10, 10, 10, 10, 90}, "The severe scale score is discussed below."},
+      {{0, 20, 90, 99, 10, 10, 80}, "The two severe Calyxen scale scores are discussed below."},
+      {{0, 20, 90, 91, 99, 10, 10}, "The two severe scales, with the highest scale scores, are discussed below."},
+      // No rule of its own: one severe and two elevated scales, Suicide not among them.
+      {{0, 20, 90, 75, 80, 10, 10}, "The severe scale and the highest elevated scale are discussed below."},
+      {{0, 69, 10, 10, 10, 10, 10}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReviewNote(c.p), c.note) << c.p[2] << " " << c.p[3] << " " << c.p[4];
+}
+
+TEST(InterpretationTexts, JoinElevatedNames) {
+  const std::array<int, 7> p = {0, 95, 70, 69, 90, 99, 80};
+  EXPECT_EQ(JoinElevatedNames(p), "Alcohol, Depression, Suicide and Stress Coping");
+  EXPECT_EQ(JoinElevatedNames(p, Suicide), "Alcohol, Depression and Stress Coping");
+  EXPECT_EQ(JoinElevatedNames({0, 0, 70, 0, 0, 0, 0}, Alcohol), "");
+  EXPECT_EQ(JoinElevatedNames({0, 0, 0, 0, 75, 90, 0}), "Depression and Suicide");
+}
+
+TEST(InterpretationTexts, ElevatedTextNamesNoneWhenNoOtherScaleIsElevated) {
+  const ReportTexts texts = LoadReportTexts(testing::kReportSite);
+  const ScoringTables tables = LoadScoringTables(testing::kReportSite + "/CXB.TXT");
+  ScoringRun run;
+  run.ScaleScores = {0, 20, 95, 10, 10, 10, 10};  // Alcohol severe, nothing else elevated
+  ReportWriter w("Test");
+  ReportContext ctx{w, texts, tables, run, {}};
+  const std::string filled = FillElevatedText(ctx, Alcohol);
+  EXPECT_NE(filled.find("95th"), std::string::npos) << filled;
+  EXPECT_NE(filled.find("Also elevated: none."), std::string::npos) << filled;
+  // The most candid Truthfulness statement is a whole sentence before the text that follows it.
+  const std::string review = FillReview(ctx, 1);
+  EXPECT_NE(review.find("(20th percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are "
+                        "truthful and accurate."),
+            std::string::npos)
+      << review;
+}
+
+TEST(InterpretationTexts, ParagraphLinesAreJustifiedToWidthButTheLast) {
+  const std::string text =
+      "Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
+      "sigma tau upsilon phi chi psi omega.  Second sentence follows here and it runs on a bit.";
+  const auto lines = FormatParagraph(text);
+  ASSERT_EQ(lines.size(), 3u);
+  // Widened from the left: one pass gives each gap a space until the line is full.
+  EXPECT_EQ(lines[0], "Alpha  beta  gamma delta epsilon zeta eta theta iota kappa lambda mu nu");
+  EXPECT_EQ(lines[1].size(), 71u);
+  EXPECT_EQ(lines[1].substr(0, 3), "xi ");
+  EXPECT_EQ(lines[2], "follows here and it runs on a bit.");
+  std::string rejoined;
+  for (const auto& l : lines) {
+    std::istringstream words(l);
+    for (std::string word; words >> word;) rejoined += word + " ";
+  }
+  std::string expectedWords;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) expectedWords += word + " ";
+  EXPECT_EQ(rejoined, expectedWords);
+  EXPECT_EQ(FormatParagraph("Short one.  "), std::vector<std::string>{"Short one."});
+}
+
+TEST(InterpretationTexts, RiskHeadingPrintsLastTwoDigitsOfPercentile) {
+  ReportTexts texts = LoadReportTexts(testing::kReportSite);
+  ScoringTables tables;
+  for (const auto& [p, tail, label] : {std::tuple{5, "RISK PERCENTILE:5", "LOW"},
+                                       std::tuple{85, "RISK PERCENTILE:85", "PROBLEM"},
+                                       std::tuple{56, "RISK PERCENTILE:56", "MEDIUM-HIGH"}}) {
+    ScoringRun run;
+    run.ScaleScores[Drugs] = p;
+    ReportWriter w("N");
+    ReportContext ctx{w, texts, tables, run, {}};
+    WriteRiskParagraph(ctx, Drugs);
+    const auto lines = Lines(w.Finish());
+    const std::string range = p >= 70 ? "PROBLEM" : p >= 40 ? "MEDIUM" : "LOW";
+    const std::string head = "       DRUGS SCALE: " + range + " RISK RANGE";
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], head + std::string(60 - head.size(), ' ') + tail);
+    EXPECT_EQ(lines[1], "        " + texts.Sections[Drugs].at(label).front());
+  }
+}
+
+// ---- profile chart ----
+
+TEST(ProfileChart, BarsFollowPercentile) {
+  const ReportTexts texts;
+  const ScoringTables tables;
+  struct Case {
+    int p;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, "       ALCOHOL               0       *...............-...........-.......-...-"},
+      {9, "       ALCOHOL               9       ****............-...........-.......-...-"},
+      {10, "       ALCOHOL              10       *****...........-...........-.......-...-"},
+      {99, "       ALCOHOL              99       ****************************************-"},
+  };
+  for (const auto& c : cases) {
+    ScoringRun run;
+    run.ScaleScores[Alcohol] = c.p;
+    ReportWriter w("N");
+    ReportContext ctx{w, texts, tables, run, {}};
+    WriteProfileChart(ctx);
+    const auto lines = Lines(w.Finish());
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[6], c.line);
+    EXPECT_EQ(w.LineCount, 1 + 19);
+  }
+}
+
+// ---- whole reports ----
+
+TEST(Report, NoElevatedScale) { ExpectReportFile(testing::kNoElevation, "no_elevation.prn"); }
+TEST(Report, InvalidProfile) { ExpectReportFile(testing::kInvalid, "invalid_profile.prn"); }
+TEST(Report, SeveralElevatedScalesWithSuicide) { ExpectReportFile(testing::kSeveral, "several_elevated.prn"); }
+
+TEST(Report, OneElevatedScaleWithOmissionsAndItem123) {
+  const auto lines = Lines(FixtureReport(testing::kOneElevated));
+  // Five Depression items omitted: not scored in the chart, footnoted, and worded below.
+  EXPECT_TRUE(HasLine(lines, "       DEPRESSION           **       Scale not scored, insufficient answers"));
+  EXPECT_TRUE(HasLine(lines, "       ** Too many omitted items     0               40          70      90 100"));
+  EXPECT_TRUE(HasLine(lines, "          to score this scale        ----------- PERCENTILE SCORES -----------"));
+  const auto heading = std::find(lines.begin(), lines.end(), "      DEPRESSION");
+  ASSERT_NE(heading, lines.end());
+  ASSERT_LT(heading + 3, lines.end());
+  EXPECT_EQ(heading[1], "");
+  EXPECT_EQ(heading[2], "        This scale  is inaccurate  and  not  scorable  because  the respondent");
+  EXPECT_EQ(heading[3], "        omitted or skipped an excessive number of items.");
+  // One elevated scale: singular wording throughout.
+  EXPECT_TRUE(HasLine(lines, "                   The elevated scale is discussed."));
+  EXPECT_TRUE(HasLine(lines, "                There is one elevated scale (Alcohol)"));
+  // Item 123 answered 3 is an admission under both ALCOHOL and DRUGS; nothing else is.
+  const auto alcohol = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.rfind("       ALCOHOL", 0) == 0 && l.find("DRUGS") == 43;
+  });
+  ASSERT_NE(alcohol, lines.end());
+  ASSERT_LT(alcohol + 7, lines.end());
+  for (int r = 1; r <= 6; ++r) EXPECT_EQ(alcohol[r].substr(43), r == 1 ? "123. Drinking and drug problem" : "") << r;
+  EXPECT_EQ(alcohol[7].substr(0, 37), "       123. Drinking and drug problem");
+  EXPECT_TRUE(HasLine(lines, "      113. Drinking is not a problem       114. Not a substance abuser"));
+  EXPECT_TRUE(HasLine(lines, "      123. Has drinking and drug problem   124. No loss of lic./independence"));
+}
+
+TEST(Report, PageTenHeaderShowsZero) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::string longText;
+  for (int i = 1; i <= 600; ++i) longText += "Line " + std::to_string(i) + " of a long text.\n";
+  WriteBytes(dir / "site/onepage.TXT", longText);
+  const auto lines = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation)));
+  const std::string name = "       NAME: NOLAN ELLERY" + std::string(13 + 2, ' ');
+  EXPECT_TRUE(HasLine(lines, name + "-9-" + std::string(26, ' ') + "CX Report"));
+  EXPECT_TRUE(HasLine(lines, name + "-0-" + std::string(26, ' ') + "CX Report"));
+  EXPECT_TRUE(HasLine(lines, "       Line 599 of a long text."));
+  EXPECT_FALSE(HasLine(lines, "       Line 600 of a long text."));  // the text's last line
+}
+
+// ---- pipeline and report file ----
+
+TEST(Report, ReplacesReportFileWhateverItsCase) {
+  TempDir dir;
+  CopySite(dir / "site");
+  WriteBytes(dir / "site/report.prn", "old report of another client");
+  const std::string path = ProduceReport(dir / "site", FixtureClients(), testing::kInvalid);
+  EXPECT_EQ(path, dir / "site/report.prn");
+  EXPECT_EQ(ReadBytes(path).substr(0, 41), "                                CALYXEN\r\n");
+  int reports = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "site")) {
+    std::string name = entry.path().filename().string();
+    for (auto& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    reports += name == "report.prn";
+  }
+  EXPECT_EQ(reports, 1);  // replaced in place, no second file beside it
+}
+
+TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
+  struct Case {
+    const char* file;
+    const char* content;  // nullptr: the file is removed
+    const char* error;
+  };
+  const Case cases[] = {
+      {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: file ends after 6 of the 21 values of the first block"},
+      {"CXSU.TXT", "LOW\nfine\nEND\nMEDIUM-LOW\nnever ends\n", "CXSU.TXT:4: section MEDIUM-LOW has no END line"},
+      {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", "review.TXT:2: unknown placeholder <<Nonsense>>"},
+      {"INVAL.TXT", nullptr, "File not found"},
+      {"CXB.TXT", "Truthfulness items\nten\n", "CXB.TXT:2"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    CopySite(dir / "site");
+    WriteBytes(dir / "site/REPORT.PRN", "previous report");
+    if (c.content) WriteBytes(dir / (std::string("site/") + c.file), c.content);
+    else std::filesystem::remove(dir / (std::string("site/") + c.file));
+    try {
+      ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation);
+      ADD_FAILURE() << c.file << ": no error";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.file << ": " << e.what();
+    }
+    EXPECT_EQ(ReadBytes(dir / "site/REPORT.PRN"), "previous report") << c.file;
+  }
+}
+
+TEST(Report, SlotOutsideTableIsRefused) {
+  TempDir dir;
+  CopySite(dir / "site");
+  EXPECT_THROW(ProduceReport(dir / "site", FixtureClients(), 0), std::out_of_range);
+  EXPECT_THROW(ProduceReport(dir / "site", FixtureClients(), 5), std::out_of_range);
+  EXPECT_FALSE(std::filesystem::exists(dir / "site/REPORT.PRN"));
+}
+
+TEST(ReportFile, ReadWithoutLastCharacterAndSplitAtFormFeeds) {
+  TempDir dir;
+  WriteBytes(dir / "r.prn", "page one\r\n\f\r\npage two\r\n\f\r\n");
+  const std::string text = ReadReportText(dir / "r.prn");
+  EXPECT_EQ(text, "page one\r\n\f\r\npage two\r\n\f\r");
+  EXPECT_EQ(SplitReportPages(text), (std::vector<std::string>{"page one\r\n", "\r\npage two\r\n", "\r"}));
+  EXPECT_EQ(SplitReportPages("a\f"), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(SplitReportPages("one page"), std::vector<std::string>{"one page"});
+  EXPECT_THROW(ReadReportText(dir / "missing.prn"), FileError);
+}
+
+// ---- site check ----
+
+TEST(CheckReportTexts, FixtureSiteIsInOrder) { EXPECT_TRUE(CheckReportTexts(testing::kReportSite).empty()); }
+
+TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
+  struct Case {
+    const char* file;
+    const char* content;
+    const char* problem;  // FormatSiteProblem of the one problem expected
+  };
+  const Case cases[] = {
+      {"CXRPT.TXT", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22\n",
+       "CXRPT.TXT:1: more than 21 values before the range descriptions (2, 6, 8 and 5 expected)"},
+      {"CXAL.TXT", "LOW\nEND\nMEDIUM-LOW\nEND\nMEDIUM-HIGH\nEND\nPROBLEM\nEND\nMAXIMUM-LOW\nEND\n",
+       "CXAL.TXT:10: no section MAXIMUM-HIGH"},
+      {"INVAL.TXT", "No end line here.\n", "INVAL.TXT:1: no END line"},
+      {"CXElevatedDP.txt", "Only the severe text <<S4PP>>.\n",
+       "CXElevatedDP.txt:2: line 2 (text below the 90th percentile) is missing"},
+      {"CXElevatedSC.txt", "One <<S6PP>>.\nTwo <<Bogus>>.\n", "CXElevatedSC.txt:2: unknown placeholder <<Bogus>>"},
+      {"review.TXT", "Open <<T1S and never closed\n",
+       "review.TXT:1: placeholder opened with \"<<\" is not closed with \">>\""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    CopySite(dir / "site");
+    WriteBytes(dir / (std::string("site/") + c.file), c.content);
+    const auto problems = CheckReportTexts(dir / "site");
+    ASSERT_EQ(problems.size(), 1u) << c.file;
+    EXPECT_EQ(FormatSiteProblem(problems[0]), c.problem);
+  }
+}
+
+TEST(CheckReportTexts, ListsEveryMissingFileAndLongAnswerText) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::filesystem::remove(dir / "site/onepage.TXT");
+  std::filesystem::remove(dir / "site/CXSC.TXT");
+  std::string tables = ReadBytes(dir / "site/CXRPT.TXT");
+  const std::string first = "21. Drinks to unwind";
+  tables.replace(tables.find(first), first.size(), "21. Drinks to unwind after every working day");
+  WriteBytes(dir / "site/CXRPT.TXT", tables);
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(p.file + ":" + std::to_string(p.line));
+  EXPECT_EQ(shown, (std::vector<std::string>{"CXRPT.TXT:10", "CXSC.TXT:0", "onepage.TXT:0"}));
+}
+
+}  // namespace
+}  // namespace calyxen
