@@ -17,8 +17,13 @@ SOUND_DIR="$BUILD_DIR/sound"
 if command -v espeak-ng >/dev/null && [ -x "$CALYXEN_ROOT/site/make-audio.sh" ]; then
   "$CALYXEN_ROOT/site/make-audio.sh" "$SOUND_DIR" "$BUILD_DIR/calyxen-cli" || echo "Sample audio could not be made; the test runs without sound."
 fi
-"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path FilePath "$DEMO_DISK" >/dev/null 2>&1 || true
-"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path SndPath "$SOUND_DIR" >/dev/null 2>&1 || true
+"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path FilePath "$DEMO_DISK"
+"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path SndPath "$SOUND_DIR"
+# A desktop machine seldom has a raw printer port: the demo prints through the system printer
+# unless the option was already chosen from the menu.
+if [ -z "$("$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings get Settings PrintDOS)" ]; then
+  "$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Settings PrintDOS False
+fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display (DISPLAY and WAYLAND_DISPLAY are unset), so the program window cannot open."

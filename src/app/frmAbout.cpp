@@ -90,6 +90,8 @@ void frmAbout::Load() {
   loaded_ = true;
   if (Splash) {
     okChoice_->hide();
+    // Without the OK choice the splash ends just below the logo.
+    setFixedSize(Twips(kFormWidthTwips), Twips(120 + kLogoHeightTwips + 240));
     setWindowTitle(QStringLiteral("Initializing..."));
   } else {
     setWindowTitle(QStringLiteral("About Calyxen"));
