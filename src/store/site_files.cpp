@@ -38,9 +38,14 @@ std::string FormatSiteProblem(const SiteProblem& p) {
 }
 
 std::string ResolveProgramDir(const std::string& option, const char* argv0) {
-  if (!option.empty()) return option;
-  if (const char* env = std::getenv("CALYXEN_PROGRAM_DIR"); env && *env) return env;
   std::error_code ec;
+  // Absolute, so that paths written to CX.ini stay right whatever the working folder.
+  auto absolute = [&](const std::string& dir) {
+    const auto abs = std::filesystem::absolute(dir, ec);
+    return ec ? dir : abs.lexically_normal().string();
+  };
+  if (!option.empty()) return absolute(option);
+  if (const char* env = std::getenv("CALYXEN_PROGRAM_DIR"); env && *env) return absolute(env);
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
   if (exe.empty()) return ".";
