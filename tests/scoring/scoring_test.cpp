@@ -229,6 +229,15 @@ const std::vector<Case> kCases = {
      kNoTableChange,
      [](ClientRecord& r) { Answer(r, {40, 41}, '1'); },  // raw 2, C1 = 2: rule 2 gives 9
      {{Raw, 4, 2}, {Pct, 4, 9}}},
+    {"only the first 7 Depression and the first 5 Suicide markers count toward C1",
+     [](ScoringTables& t) {
+       t.MarkerItemCounts[1] = 8;  // 140 x 6, 40, 41: item 41 is the 8th
+       t.MarkerItemLists[1] = {0, 140, 140, 140, 140, 140, 140, 40, 41};
+       t.MarkerItemCounts[2] = 6;  // 140 x 4, 50, 51: item 51 is the 6th
+       t.MarkerItemLists[2] = {0, 140, 140, 140, 140, 50, 51};
+     },
+     [](ClientRecord& r) { Answer(r, {40, 41, 50, 51}, '1'); },  // raw 2 each; C1 = 1: rule 1
+     {{Pct, 4, 4}, {Pct, 5, 4}}},
     {"Suicide cap: one endorsed item, corrected past 28, brought back to 28",
      [](ScoringTables& t) { t.TruthCorrections[5][1] = 39; },  // raw 1 + 39 = 40 -> percentile 40
      [](ClientRecord& r) { Answer(r, 52, '1'); },
