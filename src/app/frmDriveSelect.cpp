@@ -88,6 +88,8 @@ frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent) : QDialog(paren
   auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
   browse->setObjectName(QStringLiteral("cmdBrowse"));
   browse->setFont(df);
+  // Enter in the drive list must not open the folder chooser: no button here is a default.
+  browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, &frmDriveSelect::Browse);
 
   msgPanel_ = new MsgPanel(this);

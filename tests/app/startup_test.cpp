@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 
 #include "app/frmDriveSelect.h"
 #include "app/frmMainMenu.h"
@@ -118,6 +119,30 @@ TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
   EXPECT_EQ(state.DataPath, other);
   EXPECT_EQ(state.ClientCount, 3);
   EXPECT_EQ(GetFilePath(state.SettingsFile), other);
+}
+
+TEST_F(StartupTest, EnterInTheDriveListOpensNoOtherDialog) {
+  bool otherDialogOpened = false;
+  frmDriveSelect dialog(state);
+  WhenModal("frmDriveSelect", [&](QWidget* form) {
+    auto* drives = Child<QComboBox>(form, "drDrive");
+    ASSERT_EQ(QApplication::focusWidget(), drives);
+    QTest::keyClick(drives, Qt::Key_Down);
+    // Runs inside any dialog that Enter might open, and closes it.
+    QTimer::singleShot(0, form, [&, form] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal && modal != form) {
+        otherDialogOpened = true;
+        modal->close();
+      }
+    });
+    QTest::keyClick(drives, Qt::Key_Return);
+    EXPECT_TRUE(form->isVisible());
+    QTest::keyClick(Child<QWidget>(form, "cmdDone"), Qt::Key_Return);
+  });
+  dialog.exec();
+  EXPECT_FALSE(otherDialogOpened);
+  EXPECT_EQ(dialog.Chosen(), Child<QComboBox>(&dialog, "drDrive")->currentData().toString());
 }
 
 TEST_F(StartupTest, SelectDriveFromTheMenuFallsBackToThePreviousDisk) {
