@@ -17,8 +17,15 @@ SOUND_DIR="$BUILD_DIR/sound"
 if command -v espeak-ng >/dev/null && [ -x "$CALYXEN_ROOT/site/make-audio.sh" ]; then
   "$CALYXEN_ROOT/site/make-audio.sh" "$SOUND_DIR" "$BUILD_DIR/calyxen-cli" || echo "Sample audio could not be made; the test runs without sound."
 fi
-"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path FilePath "$DEMO_DISK"
-"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path SndPath "$SOUND_DIR"
+# CX.ini keeps at most 49 characters of a folder path; from a deep checkout the demo folders are
+# reached through short links in the home folder instead.
+short_path() {  # short_path FOLDER LINK-NAME
+  if [ ${#1} -le 49 ]; then echo "$1"; return; fi
+  ln -sfn "$1" "$HOME/$2"
+  echo "$HOME/$2"
+}
+"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path FilePath "$(short_path "$DEMO_DISK" .calyxen-demo-disk)"
+"$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings set Path SndPath "$(short_path "$SOUND_DIR" .calyxen-sound)"
 # A desktop machine seldom has a raw printer port: the demo prints through the system printer
 # unless the option was already chosen from the menu.
 if [ -z "$("$BUILD_DIR/calyxen-cli" --program-dir "$PROGRAM_DIR" settings get Settings PrintDOS)" ]; then
