@@ -171,6 +171,7 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
         problems.push_back({f.name, static_cast<int>(first + k) + 1,
                             std::string(kCategory[c]) + " answer text longer than 36 characters"});
   }
+  for (std::size_t k = firstDescription; k < i; ++k) CheckPlaceholders(f, k, {}, problems);
   for (; i < f.lines.size(); ++i)
     if (!IsBlank(f.lines[i])) {
       problems.push_back({f.name, static_cast<int>(i) + 1, "text after the 23 SUICIDE answer texts"});
@@ -194,6 +195,8 @@ void ParseSections(const SiteText& f, std::map<std::string, std::vector<std::str
       continue;
     }
     sections[label] = std::vector<std::string>(start + 1, end);
+    for (auto line = start + 1; line != end; ++line)
+      CheckPlaceholders(f, static_cast<std::size_t>(line - f.lines.begin()), {}, problems);
   }
 }
 
@@ -204,6 +207,7 @@ void ParseInvalidProfile(const SiteText& f, ReportTexts& t, Problems& problems) 
     return;
   }
   t.InvalidProfileLines.assign(f.lines.begin(), end);
+  for (std::size_t k = 0; k < t.InvalidProfileLines.size(); ++k) CheckPlaceholders(f, k, {}, problems);
 }
 
 // Two lines: the text for a severe score (90th percentile and above), then for an elevated one.
@@ -262,7 +266,11 @@ void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, 
              [&](const SiteText& f) { ParseElevated(f, t.ElevatedTexts[static_cast<std::size_t>(s)], problems); });
     stopAtFirst();
   }
-  withFile(kNoElevationFile, [&](const SiteText& f) { t.NoElevationText = JoinCrLf(f.lines); });
+  withFile(kNoElevationFile, [&](const SiteText& f) {
+    // Every line but the last is printed as it stands.
+    for (std::size_t k = 0; k + 1 < f.lines.size(); ++k) CheckPlaceholders(f, k, {}, problems);
+    t.NoElevationText = JoinCrLf(f.lines);
+  });
   withFile(kReviewFile, [&](const SiteText& f) {
     for (std::size_t k = 0; k < f.lines.size(); ++k) CheckPlaceholders(f, k, kReviewPlaceholders, problems);
     t.ReviewNoteText = JoinCrLf(f.lines);

@@ -388,6 +388,15 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
       {"CXElevatedSC.txt", "One <<S6PP>>.\nTwo <<Bogus>>.\n", "CXElevatedSC.txt:2: unknown placeholder <<Bogus>>"},
       {"review.TXT", "Open <<T1S and never closed\n",
        "review.TXT:1: placeholder opened with \"<<\" is not closed with \">>\""},
+      // Texts printed as they stand have nothing to fill: a marker in them would reach the report.
+      {"CXAL.TXT",
+       "<<ESN>> outside a section is not printed\nLOW\nDear <<ClientName>>,\nEND\nMEDIUM-LOW\nEND\n"
+       "MEDIUM-HIGH\nEND\nPROBLEM\nEND\nMAXIMUM-LOW\nEND\nMAXIMUM-HIGH\nEND\n",
+       "CXAL.TXT:3: unknown placeholder <<ClientName>>"},
+      {"INVAL.TXT", "Not valid, <<T1S>>.\nEND\n<<after END>> is not printed\n",
+       "INVAL.TXT:1: unknown placeholder <<T1S>>"},
+      {"onepage.TXT", "Nothing elevated.\nSee <<ReviewNote>>.\nlast line, not printed <<x>>\n",
+       "onepage.TXT:2: unknown placeholder <<ReviewNote>>"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -397,6 +406,18 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
     ASSERT_EQ(problems.size(), 1u) << c.file;
     EXPECT_EQ(FormatSiteProblem(problems[0]), c.problem);
   }
+}
+
+TEST(CheckReportTexts, TablesTextsTakeNoPlaceholders) {
+  TempDir dir;
+  CopySite(dir / "site");
+  // A range description in a CXRPT text has nothing to fill either.
+  std::string tables = ReadBytes(testing::kReportSite + "/CXRPT.TXT");
+  tables.replace(tables.find("\nLOW"), 4, "\nLOW <<RANGE>>");
+  WriteBytes(dir / "site/CXRPT.TXT", tables);
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, std::vector<std::string>{"CXRPT.TXT:6: unknown placeholder <<RANGE>>"});
 }
 
 TEST(CheckReportTexts, ListsEveryMissingFileAndLongAnswerText) {
