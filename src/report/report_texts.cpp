@@ -88,6 +88,18 @@ std::string Trim(std::string_view s) {
 
 bool IsBlank(const std::string& s) { return Trim(s).empty(); }
 
+// A whole or decimal number with an optional sign.
+bool IsNumber(const std::string& s) {
+  std::size_t at = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  bool digits = false, point = false;
+  for (; at < s.size(); ++at) {
+    if (s[at] >= '0' && s[at] <= '9') digits = true;
+    else if (s[at] == '.' && !point) point = true;
+    else return false;
+  }
+  return digits;
+}
+
 // "<<...>>" markers of a line that are not in `known`.
 void CheckPlaceholders(const SiteText& f, std::size_t lineIndex, const std::vector<std::string>& known,
                        Problems& problems) {
@@ -121,6 +133,12 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
       const std::string value = Trim(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (value.empty()) {
         problems.push_back({f.name, static_cast<int>(i) + 1, "empty value in the first block (21 values expected)"});
+        return;
+      }
+      // A value short here would shift every text below it by a line, so each must be a number.
+      if (!IsNumber(value)) {
+        problems.push_back({f.name, static_cast<int>(i) + 1,
+                            "\"" + value + "\" in the first block is not a number (21 values expected)"});
         return;
       }
       if (++values > kValues) {

@@ -326,7 +326,8 @@ TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
     const char* error;
   };
   const Case cases[] = {
-      {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: file ends after 6 of the 21 values of the first block"},
+      {"CXRPT.TXT", "1,2\n3,4,5\n", "CXRPT.TXT:2: file ends after 5 of the 21 values of the first block"},
+      {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: \"LOW\" in the first block is not a number"},
       {"CXSU.TXT", "LOW\nfine\nEND\nMEDIUM-LOW\nnever ends\n", "CXSU.TXT:4: section MEDIUM-LOW has no END line"},
       {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", "review.TXT:2: unknown placeholder <<Nonsense>>"},
       {"INVAL.TXT", nullptr, "File not found"},
@@ -406,6 +407,20 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
     ASSERT_EQ(problems.size(), 1u) << c.file;
     EXPECT_EQ(FormatSiteProblem(problems[0]), c.problem);
   }
+}
+
+TEST(CheckReportTexts, FirstBlockOfTablesHoldsNumbersOnly) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::string tables = ReadBytes(dir / "site/CXRPT.TXT");
+  // One value short: the first range description would be read as the 21st value and every
+  // text below it taken from the line after its own.
+  tables.replace(0, 3, "");
+  WriteBytes(dir / "site/CXRPT.TXT", tables + "\r\n");
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "CXRPT.TXT:6: \"LOW\" in the first block is not a number (21 values expected)"});
 }
 
 TEST(CheckReportTexts, TablesTextsTakeNoPlaceholders) {
