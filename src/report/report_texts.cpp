@@ -50,7 +50,10 @@ const std::vector<std::string> kElevatedPlaceholders = {
     "<<HelplessSigItems>>"};
 
 std::vector<std::string> SiteLines(const std::string& bytes) {
-  const std::string text = Utf8ToCp1252(SiteTextToUtf8(bytes));
+  // A byte-order mark, as some editors write at the start of a UTF-8 file, is not text.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  const std::string_view body = std::string_view(bytes).starts_with(kBom) ? std::string_view(bytes).substr(3) : bytes;
+  const std::string text = Utf8ToCp1252(SiteTextToUtf8(body));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {

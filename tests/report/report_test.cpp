@@ -435,6 +435,17 @@ TEST(CheckReportTexts, TablesTextsTakeNoPlaceholders) {
   EXPECT_EQ(shown, std::vector<std::string>{"CXRPT.TXT:6: unknown placeholder <<RANGE>>"});
 }
 
+TEST(CheckReportTexts, ByteOrderMarkIsNotText) {
+  TempDir dir;
+  CopySite(dir / "site");
+  for (const char* file : {"CXRPT.TXT", "CXVA.TXT", "review.TXT"})
+    WriteBytes(dir / (std::string("site/") + file), "\xEF\xBB\xBF" + ReadBytes(dir / (std::string("site/") + file)));
+  EXPECT_TRUE(CheckReportTexts(dir / "site").empty());
+  const ReportTexts texts = LoadReportTexts(dir / "site");
+  EXPECT_EQ(texts.ReviewNoteText.substr(0, 7), ReadBytes(testing::kReportSite + "/review.TXT").substr(0, 7));
+  EXPECT_EQ(SiteLines("\xEF\xBB\xBFLOW\r\nEND"), (std::vector<std::string>{"LOW", "END"}));
+}
+
 TEST(CheckReportTexts, ListsEveryMissingFileAndLongAnswerText) {
   TempDir dir;
   CopySite(dir / "site");
