@@ -50,7 +50,10 @@ const std::vector<std::string> kElevatedPlaceholders = {
     "<<HelplessSigItems>>"};
 
 std::vector<std::string> SiteLines(const std::string& bytes) {
-  const std::string text = Utf8ToCp1252(SiteTextToUtf8(bytes));
+  // A byte-order mark, as some editors write at the start of a UTF-8 file, is not text.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  const std::string_view body = std::string_view(bytes).starts_with(kBom) ? std::string_view(bytes).substr(3) : bytes;
+  const std::string text = Utf8ToCp1252(SiteTextToUtf8(body));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -88,6 +91,18 @@ std::string Trim(std::string_view s) {
 
 bool IsBlank(const std::string& s) { return Trim(s).empty(); }
 
+// A whole or decimal number with an optional sign.
+bool IsNumber(const std::string& s) {
+  std::size_t at = s[0] == '-' || s[0] == '+' ? 1 : 0;
+  bool digits = false, point = false;
+  for (; at < s.size(); ++at) {
+    if (s[at] >= '0' && s[at] <= '9') digits = true;
+    else if (s[at] == '.' && !point) point = true;
+    else return false;
+  }
+  return digits;
+}
+
 // "<<...>>" markers of a line that are not in `known`.
 void CheckPlaceholders(const SiteText& f, std::size_t lineIndex, const std::vector<std::string>& known,
                        Problems& problems) {
@@ -121,6 +136,12 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
       const std::string value = Trim(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
       if (value.empty()) {
         problems.push_back({f.name, static_cast<int>(i) + 1, "empty value in the first block (21 values expected)"});
+        return;
+      }
+      // A value short here would shift every text below it by a line, so each must be a number.
+      if (!IsNumber(value)) {
+        problems.push_back({f.name, static_cast<int>(i) + 1,
+                            "\"" + value + "\" in the first block is not a number (21 values expected)"});
         return;
       }
       if (++values > kValues) {
@@ -171,6 +192,7 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
         problems.push_back({f.name, static_cast<int>(first + k) + 1,
                             std::string(kCategory[c]) + " answer text longer than 36 characters"});
   }
+  for (std::size_t k = firstDescription; k < i; ++k) CheckPlaceholders(f, k, {}, problems);
   for (; i < f.lines.size(); ++i)
     if (!IsBlank(f.lines[i])) {
       problems.push_back({f.name, static_cast<int>(i) + 1, "text after the 23 SUICIDE answer texts"});
@@ -194,6 +216,8 @@ void ParseSections(const SiteText& f, std::map<std::string, std::vector<std::str
       continue;
     }
     sections[label] = std::vector<std::string>(start + 1, end);
+    for (auto line = start + 1; line != end; ++line)
+      CheckPlaceholders(f, static_cast<std::size_t>(line - f.lines.begin()), {}, problems);
   }
 }
 
@@ -204,6 +228,7 @@ void ParseInvalidProfile(const SiteText& f, ReportTexts& t, Problems& problems) 
     return;
   }
   t.InvalidProfileLines.assign(f.lines.begin(), end);
+  for (std::size_t k = 0; k < t.InvalidProfileLines.size(); ++k) CheckPlaceholders(f, k, {}, problems);
 }
 
 // Two lines: the text for a severe score (90th percentile and above), then for an elevated one.
@@ -262,7 +287,11 @@ void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, 
              [&](const SiteText& f) { ParseElevated(f, t.ElevatedTexts[static_cast<std::size_t>(s)], problems); });
     stopAtFirst();
   }
-  withFile(kNoElevationFile, [&](const SiteText& f) { t.NoElevationText = JoinCrLf(f.lines); });
+  withFile(kNoElevationFile, [&](const SiteText& f) {
+    // Every line but the last is printed as it stands.
+    for (std::size_t k = 0; k + 1 < f.lines.size(); ++k) CheckPlaceholders(f, k, {}, problems);
+    t.NoElevationText = JoinCrLf(f.lines);
+  });
   withFile(kReviewFile, [&](const SiteText& f) {
     for (std::size_t k = 0; k < f.lines.size(); ++k) CheckPlaceholders(f, k, kReviewPlaceholders, problems);
     t.ReviewNoteText = JoinCrLf(f.lines);

@@ -326,7 +326,8 @@ TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
     const char* error;
   };
   const Case cases[] = {
-      {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: file ends after 6 of the 21 values of the first block"},
+      {"CXRPT.TXT", "1,2\n3,4,5\n", "CXRPT.TXT:2: file ends after 5 of the 21 values of the first block"},
+      {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: \"LOW\" in the first block is not a number"},
       {"CXSU.TXT", "LOW\nfine\nEND\nMEDIUM-LOW\nnever ends\n", "CXSU.TXT:4: section MEDIUM-LOW has no END line"},
       {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", "review.TXT:2: unknown placeholder <<Nonsense>>"},
       {"INVAL.TXT", nullptr, "File not found"},
@@ -388,6 +389,15 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
       {"CXElevatedSC.txt", "One <<S6PP>>.\nTwo <<Bogus>>.\n", "CXElevatedSC.txt:2: unknown placeholder <<Bogus>>"},
       {"review.TXT", "Open <<T1S and never closed\n",
        "review.TXT:1: placeholder opened with \"<<\" is not closed with \">>\""},
+      // Texts printed as they stand have nothing to fill: a marker in them would reach the report.
+      {"CXAL.TXT",
+       "<<ESN>> outside a section is not printed\nLOW\nDear <<ClientName>>,\nEND\nMEDIUM-LOW\nEND\n"
+       "MEDIUM-HIGH\nEND\nPROBLEM\nEND\nMAXIMUM-LOW\nEND\nMAXIMUM-HIGH\nEND\n",
+       "CXAL.TXT:3: unknown placeholder <<ClientName>>"},
+      {"INVAL.TXT", "Not valid, <<T1S>>.\nEND\n<<after END>> is not printed\n",
+       "INVAL.TXT:1: unknown placeholder <<T1S>>"},
+      {"onepage.TXT", "Nothing elevated.\nSee <<ReviewNote>>.\nlast line, not printed <<x>>\n",
+       "onepage.TXT:2: unknown placeholder <<ReviewNote>>"},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -397,6 +407,43 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
     ASSERT_EQ(problems.size(), 1u) << c.file;
     EXPECT_EQ(FormatSiteProblem(problems[0]), c.problem);
   }
+}
+
+TEST(CheckReportTexts, FirstBlockOfTablesHoldsNumbersOnly) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::string tables = ReadBytes(dir / "site/CXRPT.TXT");
+  // One value short: the first range description would be read as the 21st value and every
+  // text below it taken from the line after its own.
+  tables.replace(0, 3, "");
+  WriteBytes(dir / "site/CXRPT.TXT", tables + "\r\n");
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, std::vector<std::string>{
+                       "CXRPT.TXT:6: \"LOW\" in the first block is not a number (21 values expected)"});
+}
+
+TEST(CheckReportTexts, TablesTextsTakeNoPlaceholders) {
+  TempDir dir;
+  CopySite(dir / "site");
+  // A range description in a CXRPT text has nothing to fill either.
+  std::string tables = ReadBytes(testing::kReportSite + "/CXRPT.TXT");
+  tables.replace(tables.find("\nLOW"), 4, "\nLOW <<RANGE>>");
+  WriteBytes(dir / "site/CXRPT.TXT", tables);
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, std::vector<std::string>{"CXRPT.TXT:6: unknown placeholder <<RANGE>>"});
+}
+
+TEST(CheckReportTexts, ByteOrderMarkIsNotText) {
+  TempDir dir;
+  CopySite(dir / "site");
+  for (const char* file : {"CXRPT.TXT", "CXVA.TXT", "review.TXT"})
+    WriteBytes(dir / (std::string("site/") + file), "\xEF\xBB\xBF" + ReadBytes(dir / (std::string("site/") + file)));
+  EXPECT_TRUE(CheckReportTexts(dir / "site").empty());
+  const ReportTexts texts = LoadReportTexts(dir / "site");
+  EXPECT_EQ(texts.ReviewNoteText.substr(0, 7), ReadBytes(testing::kReportSite + "/review.TXT").substr(0, 7));
+  EXPECT_EQ(SiteLines("\xEF\xBB\xBFLOW\r\nEND"), (std::vector<std::string>{"LOW", "END"}));
 }
 
 TEST(CheckReportTexts, ListsEveryMissingFileAndLongAnswerText) {
