@@ -38,6 +38,14 @@ TEST(Settings, ReadsFollowPrivateProfileRules) {
       {"[Path]\n;FilePath=/x\n", "Path", "FilePath", "dflt"},                      // comment
       {"[Path]\nFilePath=\n", "Path", "FilePath", ""},                              // empty value is a value
       {"[Path]\nFilePath=a=b\n", "Path", "FilePath", "a=b"},
+      {"[Path]\nFilePath=/x;y\n", "Path", "FilePath", "/x;y"},                    // no comments after a value
+      {"\xEF\xBB\xBF[Path]\nFilePath=/bom\n", "Path", "FilePath", "/bom"},       // byte-order mark first
+      {"[Path]\nFilePath=\"/my disk\"\n", "Path", "FilePath", "/my disk"},        // quotes are dropped
+      {"[Path]\nFilePath='/d'\n", "Path", "FilePath", "/d"},
+      {"[Path]\nFilePath=\"/d\n", "Path", "FilePath", "\"/d"},                     // only a matching pair
+      {"[Path] ; data disk\nFilePath=/t\n", "Path", "FilePath", "/t"},            // text after the header
+      {"[Path]\nFilePath\nFilePath=/k\n", "Path", "FilePath", "/k"},              // a line without '='
+      {"[Path]\nFilePath=/1\nFilePath=/2\n[Path]\nFilePath=/3\n", "Path", "FilePath", "/1"},  // first wins
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -108,6 +116,14 @@ TEST(Settings, Windows1252FileIsReadAndKeptInItsEncoding) {
   EXPECT_EQ(GetFilePath(ini), "/media/Jos\xC3\xA9");  // returned as UTF-8
   SaveNumLockSetting(ini, true);
   EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/media/Jos\xE9\n[Settings]\nNumLock=True\n");
+}
+
+TEST(Settings, ByteOrderMarkIsKeptAndItsSectionsAreFound) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  WriteBytes(ini, "\xEF\xBB\xBF[Path]\r\nFilePath=/old\r\n");
+  SaveFilePath(ini, "/new");
+  EXPECT_EQ(ReadBytes(ini), "\xEF\xBB\xBF[Path]\r\nFilePath=/new\r\n");
 }
 
 }  // namespace
