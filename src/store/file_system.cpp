@@ -88,9 +88,18 @@ class PosixFileSystem final : public FileSystem {
   void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) override {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw FileErrorFromErrno(errno, path, "stat");
     if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw FileErrorFromErrno(errno, path, "seek");
-    WriteAll(fd.get(), bytes, path);
-    if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+    try {
+      WriteAll(fd.get(), bytes, path);
+      if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+    } catch (...) {
+      // A record cut short by a full medium must not stay behind as the start of a new one:
+      // the client count comes from the file length.
+      [[maybe_unused]] const int rc = ::ftruncate(fd.get(), st.st_size);
+      throw;
+    }
     if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
   }
 
