@@ -137,9 +137,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   FileIdentity Identify(const std::string& path) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw FileErrorFromErrno(errno, path, "stat");
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+      throw FileErrorFromErrno(errno, path, "stat");
+    auto nanoseconds = [](const statx_timestamp& t) { return t.tv_sec * 1'000'000'000 + t.tv_nsec; };
+    return {(std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino,
+            (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0, nanoseconds(st.stx_mtime)};
   }
 };
 
