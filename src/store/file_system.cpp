@@ -104,7 +104,22 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void ReplaceFile(const std::string& path, std::string_view bytes) override {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    std::string target = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) {  // a device or a pipe takes the bytes; it is never replaced
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+        WriteAll(fd.get(), bytes, path);
+        if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+        return;
+      }
+      // Through a symbolic link the file it points to is replaced, and the link stays.
+      std::error_code ec;
+      const auto real = std::filesystem::canonical(path, ec);
+      if (!ec) target = real.string();
+    }
+    const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
     {
       Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
       if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create temporary file");
@@ -117,12 +132,12 @@ class PosixFileSystem final : public FileSystem {
         throw;
       }
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
       const int err = errno;
       ::unlink(tmp.c_str());
       throw FileErrorFromErrno(err, path, "rename");
     }
-    SyncFolderOf(path);
+    SyncFolderOf(target);
   }
 
   void WriteNewFile(const std::string& path, std::string_view bytes) override {

@@ -1,6 +1,9 @@
 #include "store/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "store/file_error.h"
 #include "forwarding_file_system.h"
@@ -124,6 +127,27 @@ TEST(Settings, ByteOrderMarkIsKeptAndItsSectionsAreFound) {
   WriteBytes(ini, "\xEF\xBB\xBF[Path]\r\nFilePath=/old\r\n");
   SaveFilePath(ini, "/new");
   EXPECT_EQ(ReadBytes(ini), "\xEF\xBB\xBF[Path]\r\nFilePath=/new\r\n");
+}
+
+TEST(Settings, AWholeFileRewriteKeepsLinksAndPipesInPlace) {
+  TempDir dir;
+  WriteBytes(dir / "site.ini", "[Path]\nFilePath=/old\n");
+  std::filesystem::create_symlink(dir / "site.ini", dir / "CX.ini");
+  SaveFilePath(dir / "CX.ini", "/new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "CX.ini"));
+  EXPECT_EQ(ReadBytes(dir / "site.ini"), "[Path]\nFilePath=/new\n");
+
+  // An output named by the user may be a pipe (or a device such as /dev/null): it is written to.
+  const std::string pipe = dir / "out";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  LocalFileSystem().ReplaceFile(pipe, "ID,TestQuestion\r\n");
+  char buf[64] = {};
+  const auto n = ::read(reader, buf, sizeof buf);
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "ID,TestQuestion\r\n");
 }
 
 }  // namespace
