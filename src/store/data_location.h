@@ -30,8 +30,10 @@ std::string ReadFirstField(const std::string& path, FileSystem& fs = LocalFileSy
 bool SetDataLocation(DataLocation& location, ClientTable& table, const std::string& path,
                      const std::function<void()>& onNotCalyxenDisk, FileSystem& fs = LocalFileSystem());
 
-// Identification of a location: the file system's device with the folder's inode. It stays the
-// same for one medium and differs between media. Throws FileError.
+// Identification of a location: the file system's device with the folder's inode, and the
+// creation and change times of its RUN file. It stays the same for one medium and differs
+// between media, also between two media that take turns in one drive (same device, same root
+// folder). Throws FileError.
 FileIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs = LocalFileSystem());
 
 // The two boxes of the data-disk check.

@@ -84,7 +84,8 @@ FileError FileErrorFromErrno(int err, const std::string& path, const std::string
     case ETXTBSY: f = ErrorFamily::PermissionDenied; break;
     case EIO: f = ErrorFamily::DeviceIO; break;
     case ENOSPC:
-    case EDQUOT: f = ErrorFamily::DiskFull; break;
+    case EDQUOT:
+    case EFBIG: f = ErrorFamily::DiskFull; break;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:

@@ -88,14 +88,38 @@ class PosixFileSystem final : public FileSystem {
   void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) override {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) throw FileErrorFromErrno(errno, path, "stat");
     if (::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0) throw FileErrorFromErrno(errno, path, "seek");
-    WriteAll(fd.get(), bytes, path);
-    if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+    try {
+      WriteAll(fd.get(), bytes, path);
+      if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+    } catch (...) {
+      // A record cut short by a full medium must not stay behind as the start of a new one:
+      // the client count comes from the file length.
+      [[maybe_unused]] const int rc = ::ftruncate(fd.get(), st.st_size);
+      throw;
+    }
     if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
   }
 
   void ReplaceFile(const std::string& path, std::string_view bytes) override {
-    const std::string tmp = path + ".tmp-" + std::to_string(::getpid());
+    std::string target = path;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) {  // a device or a pipe takes the bytes; it is never replaced
+        Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+        WriteAll(fd.get(), bytes, path);
+        if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+        return;
+      }
+      // Through a symbolic link the file it points to is replaced, and the link stays.
+      std::error_code ec;
+      const auto real = std::filesystem::canonical(path, ec);
+      if (!ec) target = real.string();
+    }
+    const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
     {
       Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
       if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create temporary file");
@@ -108,12 +132,12 @@ class PosixFileSystem final : public FileSystem {
         throw;
       }
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (::rename(tmp.c_str(), target.c_str()) != 0) {
       const int err = errno;
       ::unlink(tmp.c_str());
       throw FileErrorFromErrno(err, path, "rename");
     }
-    SyncFolderOf(path);
+    SyncFolderOf(target);
   }
 
   void WriteNewFile(const std::string& path, std::string_view bytes) override {
@@ -128,9 +152,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   FileIdentity Identify(const std::string& path) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw FileErrorFromErrno(errno, path, "stat");
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    struct statx st {};
+    if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+      throw FileErrorFromErrno(errno, path, "stat");
+    auto nanoseconds = [](const statx_timestamp& t) { return t.tv_sec * 1'000'000'000 + t.tv_nsec; };
+    return {(std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino,
+            (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0, nanoseconds(st.stx_mtime)};
   }
 };
 

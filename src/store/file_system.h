@@ -12,6 +12,8 @@ namespace calyxen {
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::int64_t born = 0;      // creation time in nanoseconds, 0 where the file system keeps none
+  std::int64_t modified = 0;  // last change of the content in nanoseconds
   bool operator==(const FileIdentity&) const = default;
 };
 
@@ -35,7 +37,7 @@ class FileSystem {
   // Creates the file with this content (plain write, no rename); used for scratch files.
   virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
   virtual void Remove(const std::string& path) = 0;
-  // Device and inode of a file or folder; throws FileError.
+  // Device, inode and times of a file or folder; throws FileError.
   virtual FileIdentity Identify(const std::string& path) = 0;
 };
 

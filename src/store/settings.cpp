@@ -40,6 +40,7 @@ struct IniLines {
   std::string eol = "\n";
   bool utf8 = true;
   bool finalEol = true;
+  bool bom = false;  // a UTF-8 byte-order mark before the first line, as some editors save it
 };
 
 IniLines Parse(const std::string& bytes) {
@@ -47,6 +48,11 @@ IniLines Parse(const std::string& bytes) {
   ini.utf8 = IsValidUtf8(bytes);
   if (bytes.find("\r\n") != std::string::npos) ini.eol = "\r\n";
   std::string text = ini.utf8 ? bytes : Cp1252ToUtf8(bytes);
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (ini.utf8 && text.starts_with(kBom)) {
+    ini.bom = true;
+    text.erase(0, kBom.size());
+  }
   ini.finalEol = text.empty() || text.back() == '\n';
   std::size_t start = 0;
   while (start < text.size()) {
@@ -78,13 +84,20 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyValueOf(std::str
   return std::make_pair(TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1)));
 }
 
+// A value written in matching single or double quotes is read without them.
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 std::optional<IniLines> Load(const std::string& iniPath, FileSystem& fs) {
   if (!fs.Exists(iniPath)) return std::nullopt;
   return Parse(fs.ReadFile(iniPath));
 }
 
 void Store(const std::string& iniPath, const IniLines& ini, FileSystem& fs) {
-  std::string text;
+  std::string text = ini.bom ? "\xEF\xBB\xBF" : "";
   for (std::size_t i = 0; i < ini.lines.size(); ++i) {
     text += ini.lines[i];
     if (i + 1 < ini.lines.size() || ini.finalEol) text += ini.eol;
@@ -115,7 +128,7 @@ std::string GetProfileString(const std::string& iniPath, std::string_view sectio
       for (std::size_t i = range->first; i < range->second; ++i) {
         const auto kv = KeyValueOf(ini->lines[i]);
         if (kv && EqualNoCase(kv->first, key)) {
-          value = std::string(kv->second);
+          value = std::string(Unquoted(kv->second));
           break;
         }
       }

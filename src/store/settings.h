@@ -9,8 +9,8 @@
 
 namespace calyxen {
 
-// Value of [section] key (names compared case-insensitively), blanks around it removed, cut to
-// bufferSize - 1 characters; `fallback` when the file, section or key is missing.
+// Value of [section] key (names compared case-insensitively), blanks and a matching pair of
+// quotes around it removed, cut to bufferSize - 1 characters; `fallback` when the file, section or key is missing.
 std::string GetProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t bufferSize,
                              FileSystem& fs = LocalFileSystem());

@@ -1,6 +1,9 @@
 #include "store/client_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "store/file_error.h"
 #include "test_support.h"
@@ -116,6 +119,44 @@ TEST(ClientTable, SaveClientWritesExactlyItsOwnRecord) {
   t.Clients[4] = SampleClient("New");
   SaveClient(t, 4, dir / "DATA401.CX");
   EXPECT_EQ(ReadBytes(dir / "DATA401.CX").size(), 4u * 194);
+}
+
+// Lets the process write files only up to `bytes`, as a nearly full medium does, while alive.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit lower{bytes, old_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldSignal_)(int) = nullptr;
+};
+
+TEST(ClientTable, ANewRecordCutShortByAFullMediumIsNotLeftBehind) {
+  TempDir dir;
+  const std::string before = std::string(194, 'a') + std::string(194, 'b');
+  WriteBytes(dir / "DATA401.CX", before);
+  ClientTable t;
+  LoadClients(t, dir / "DATA401.CX");
+  t.Clients[3] = SampleClient("New");
+  try {
+    FileSizeLimit full(2 * 194 + 100);  // room for half of the new record
+    SaveClient(t, 3, dir / "DATA401.CX");
+    ADD_FAILURE() << "expected an error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.number(), 61);
+  }
+  EXPECT_EQ(ReadBytes(dir / "DATA401.CX"), before);
+  LoadClients(t, dir / "DATA401.CX");
+  EXPECT_EQ(t.ClientCount, 2);
 }
 
 TEST(ClientTable, SlotOutsideTheTableIsRefusedAndNothingIsWritten) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <vector>
 
 #include "store/file_error.h"
@@ -133,6 +134,32 @@ TEST(DataLocation, CheckDataDiskNoticesASwappedMediumAndAChangedCount) {
   shown.clear();
   WriteBytes(loc.DataFile, std::string(3 * 194, ' '));
   EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show));
+  EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
+}
+
+TEST(DataLocation, CheckDataDiskTellsApartTwoMediaTakingTurnsInOneDrive) {
+  // Whichever medium is in the drive shows the same device and the same root folder.
+  struct OneDrive : testing::ForwardingFileSystem {
+    std::string mountPoint;
+    FileIdentity Identify(const std::string& p) override {
+      return p == mountPoint ? FileIdentity{8, 1} : real.Identify(p);
+    }
+  } drive;
+  TempDir dir;
+  MakeDisk(dir.path());
+  drive.mountPoint = dir.path();
+  DataLocation loc;
+  ClientTable table;
+  ASSERT_TRUE(SetDataLocation(loc, table, dir.path(), {}, drive));
+  std::vector<DataDiskBox> shown;
+  auto show = [&](DataDiskBox b) { shown.push_back(b); };
+  EXPECT_TRUE(CheckDataDisk(loc, table.ClientCount, show, drive));
+
+  // The other medium holds as many clients and a RUN file of its own, prepared another day.
+  const auto prepared = std::filesystem::last_write_time(dir / "RUN");
+  WriteBytes(dir / "RUN", "b,Sample site\r\n");
+  std::filesystem::last_write_time(dir / "RUN", prepared - std::chrono::hours(24));
+  EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show, drive));
   EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
 }
 

@@ -1,6 +1,9 @@
 #include "store/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "store/file_error.h"
 #include "forwarding_file_system.h"
@@ -38,6 +41,14 @@ TEST(Settings, ReadsFollowPrivateProfileRules) {
       {"[Path]\n;FilePath=/x\n", "Path", "FilePath", "dflt"},                      // comment
       {"[Path]\nFilePath=\n", "Path", "FilePath", ""},                              // empty value is a value
       {"[Path]\nFilePath=a=b\n", "Path", "FilePath", "a=b"},
+      {"[Path]\nFilePath=/x;y\n", "Path", "FilePath", "/x;y"},                    // no comments after a value
+      {"\xEF\xBB\xBF[Path]\nFilePath=/bom\n", "Path", "FilePath", "/bom"},       // byte-order mark first
+      {"[Path]\nFilePath=\"/my disk\"\n", "Path", "FilePath", "/my disk"},        // quotes are dropped
+      {"[Path]\nFilePath='/d'\n", "Path", "FilePath", "/d"},
+      {"[Path]\nFilePath=\"/d\n", "Path", "FilePath", "\"/d"},                     // only a matching pair
+      {"[Path] ; data disk\nFilePath=/t\n", "Path", "FilePath", "/t"},            // text after the header
+      {"[Path]\nFilePath\nFilePath=/k\n", "Path", "FilePath", "/k"},              // a line without '='
+      {"[Path]\nFilePath=/1\nFilePath=/2\n[Path]\nFilePath=/3\n", "Path", "FilePath", "/1"},  // first wins
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -108,6 +119,35 @@ TEST(Settings, Windows1252FileIsReadAndKeptInItsEncoding) {
   EXPECT_EQ(GetFilePath(ini), "/media/Jos\xC3\xA9");  // returned as UTF-8
   SaveNumLockSetting(ini, true);
   EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/media/Jos\xE9\n[Settings]\nNumLock=True\n");
+}
+
+TEST(Settings, ByteOrderMarkIsKeptAndItsSectionsAreFound) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  WriteBytes(ini, "\xEF\xBB\xBF[Path]\r\nFilePath=/old\r\n");
+  SaveFilePath(ini, "/new");
+  EXPECT_EQ(ReadBytes(ini), "\xEF\xBB\xBF[Path]\r\nFilePath=/new\r\n");
+}
+
+TEST(Settings, AWholeFileRewriteKeepsLinksAndPipesInPlace) {
+  TempDir dir;
+  WriteBytes(dir / "site.ini", "[Path]\nFilePath=/old\n");
+  std::filesystem::create_symlink(dir / "site.ini", dir / "CX.ini");
+  SaveFilePath(dir / "CX.ini", "/new");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "CX.ini"));
+  EXPECT_EQ(ReadBytes(dir / "site.ini"), "[Path]\nFilePath=/new\n");
+
+  // An output named by the user may be a pipe (or a device such as /dev/null): it is written to.
+  const std::string pipe = dir / "out";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  LocalFileSystem().ReplaceFile(pipe, "ID,TestQuestion\r\n");
+  char buf[64] = {};
+  const auto n = ::read(reader, buf, sizeof buf);
+  ::close(reader);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "ID,TestQuestion\r\n");
 }
 
 }  // namespace
