@@ -8,7 +8,7 @@ BUILD_DIR="${CALYXEN_BUILD_DIR:-$CALYXEN_ROOT/build}"
 CALYXEN_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config python3
   qt6-base-dev qt6-multimedia-dev libsqlite3-dev sqlite3
-  libgtest-dev libgmock-dev libbenchmark-dev clang
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-liberation
   xvfb xauth xdotool imagemagick poppler-utils
   espeak-ng sox
