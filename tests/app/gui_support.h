@@ -12,6 +12,7 @@
 
 #include "app/app_state.h"
 #include "app/test_doubles.h"
+#include "client_fixture.h"
 #include "store/client_record.h"
 #include "store/file_error.h"
 #include "test_support.h"
@@ -39,22 +40,7 @@ struct SwitchableMedium : FileSystem {
 // DATA401.CX bytes holding clients with these names.
 inline std::string DataFileOf(const std::vector<std::string>& names) {
   std::string bytes;
-  for (const auto& name : names) {
-    ClientRecord r;
-    r.ClientName = name;
-    r.Age = "30";
-    r.Gender = "1";
-    r.DateOfBirth = "01/02/1994";
-    r.Race = "1";
-    r.MaritalStatus = "1";
-    r.Education = "1";
-    r.TestDate = "03/04/2024";
-    r.Responses = std::string(140, '1');
-    r.EditCount = "0";
-    r.NameDeleted = "0";
-    const auto rec = EncodeRecord(r);
-    bytes.append(rec.data(), rec.size());
-  }
+  for (const auto& name : names) bytes += RecordBytes(MakeClient({.ClientName = name}));
   return bytes;
 }
 

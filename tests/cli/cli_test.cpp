@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_runner.h"
+#include "client_fixture.h"
 #include "store/client_record.h"
 
 namespace calyxen {
@@ -12,20 +13,9 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 std::string Record(const std::string& name, const std::string& responses) {
-  ClientRecord r;
-  r.ClientName = name;
-  r.Age = "41";
-  r.Gender = "1";
-  r.DateOfBirth = "N";
-  r.Race = "3";
-  r.MaritalStatus = "2";
-  r.Education = "7";
-  r.TestDate = "11/02/2026";
-  r.Responses = responses;
-  r.EditCount = "1";
-  r.NameDeleted = "0";
-  const auto b = EncodeRecord(r);
-  return {b.data(), b.size()};
+  return testing::RecordBytes(testing::MakeClient({.ClientName = name, .Age = "41", .DateOfBirth = "N", .Race = "3",
+                                                   .MaritalStatus = "2", .Education = "7", .TestDate = "11/02/2026",
+                                                   .Responses = responses, .EditCount = "1"}));
 }
 
 TEST(CliList, JsonReportsEveryFieldAsStoredWithWindows1252Decoded) {

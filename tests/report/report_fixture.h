@@ -11,6 +11,7 @@
 #include <string>
 
 #include "store/client_table.h"
+#include "client_fixture.h"
 #include "test_support.h"
 
 namespace calyxen::testing {
@@ -20,24 +21,13 @@ inline const std::string kExpectedReports = std::string(CALYXEN_FIXTURES) + "/re
 
 // A client with every item answered harmlessly (False, rating 2, "no problem"), then `answers`.
 inline ClientRecord FixtureClient(const std::string& name, const std::map<int, char>& answers) {
-  ClientRecord r;
-  r.ClientName = name;
-  r.Age = "34";
-  r.Gender = "1";
-  r.DateOfBirth = "01/02/1990";
-  r.Race = "1";
-  r.MaritalStatus = "2";
-  r.Education = "4";
-  r.TestDate = "03/04/2024";
   std::string responses(140, '2');
   for (int item = 113; item <= 127; ++item) responses[static_cast<std::size_t>(item - 1)] = '4';
   responses[118 - 1] = '1';  // depression rated 1 or 2
   responses[119 - 1] = '1';  // not suicidal
   for (const auto& [item, answer] : answers) responses[static_cast<std::size_t>(item - 1)] = answer;
-  r.Responses = responses;
-  r.EditCount = "0";
-  r.NameDeleted = "0";
-  return r;
+  return MakeClient({.ClientName = name, .Age = "34", .DateOfBirth = "01/02/1990", .MaritalStatus = "2",
+                     .Education = "4", .Responses = responses});
 }
 
 inline std::map<int, char> TrueItems(int first, int last, std::map<int, char> more = {}) {

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "store/file_error.h"
+#include "client_fixture.h"
 #include "test_support.h"
 
 namespace calyxen {
@@ -16,19 +17,8 @@ using testing::TempDir;
 using testing::WriteBytes;
 
 ClientRecord SampleClient(const std::string& name) {
-  ClientRecord r;
-  r.ClientName = name;
-  r.Age = "34";
-  r.Gender = "2";
-  r.DateOfBirth = "N";
-  r.Race = "3";
-  r.MaritalStatus = "1";
-  r.Education = "4";
-  r.TestDate = "03/15/2026";
-  r.Responses = std::string(140, '1');
-  r.EditCount = "0";
-  r.NameDeleted = "0";
-  return r;
+  return testing::MakeClient({.ClientName = name, .Age = "34", .Gender = "2", .DateOfBirth = "N", .Race = "3",
+                              .Education = "4", .TestDate = "03/15/2026"});
 }
 
 TEST(ClientRecord, FieldsAreCutPaddedAndEncodedByteForByte) {
