@@ -306,13 +306,18 @@ void frmMainMenu::mnudrive_Click() {
     choices_[0]->button()->setEnabled(false);
     RefreshNameDisplay();
   });
-  if (result == DriveSelectResult::EndProgram) EndProgram();
+  if (result == DriveSelectResult::EndProgram) {
+    EndProgram();
+    return;
+  }
+  Activate();  // the menu is active again once the dialog has closed
 }
 
 void frmMainMenu::mnuHelpAbout_Click() {
   frmAbout about(state_, this);
   about.Splash = false;
   about.exec();
+  Activate();
 }
 
 void frmMainMenu::RestoreFromOtherCopy() {

@@ -81,6 +81,16 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   EXPECT_TRUE(menu.Ended());
 }
 
+TEST_F(MainMenuTest, ClosingTheAboutBoxActivatesTheMenuAgain) {
+  auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  ASSERT_TRUE(Choice(0)->isEnabled());
+  WhenModal("frmAbout", [](QWidget* about) { QTest::keyClick(Child<QWidget>(about, "cmdOK"), Qt::Key_Return); });
+  menu.findChild<QAction*>("mnuHelpAbout")->trigger();
+  EXPECT_FALSE(Choice(0)->isEnabled());  // a client must be chosen again
+  EXPECT_EQ(state.CurrentClient, 3);
+}
+
 TEST_F(MainMenuTest, DataDiskChangedUnderTheProgram) {
   // One record more than the program knows of, as another program writing the disk would leave.
   const std::string original = testing::ReadBytes(state.DataFile);
