@@ -129,20 +129,22 @@ def clients():
     c.append(Client("Daniel Brooks", "34", "1", "04/17/1991", "1", "2", "4", "01/12/2026")
              .deny(24, 75).admit(2, 7, 42).coping(OFTEN, RARE).set(i93=SOMETIMES, i98=SOMETIMES))
 
-    # 2. Alcohol problem: dependence signs, self-rated moderate problem.
+    # 2. Alcohol problem: dependence signs, self-rated moderate problem.  Not in
+    #    recovery, so no choice of items 114 and 125 fits her: she skips them.
     c.append(Client("Sandra Whitfield", "46", "2", "09/03/1979", "1", "3", "5", "01/14/2026")
              .deny(24, 75, 133)
              .admit(2, 7, 42, 11, 16, 20, 25, 30, 35, 40, 56, 66, 71, 76, 81, 129, 139)
              .admit(22, 57)
-             .set(i113=2, i123=1, i125=4, i93=OFTEN, i110=OFTEN))
+             .set(i113=2, i123=1, i93=OFTEN, i110=OFTEN).omit(114, 125))
 
-    # 3. Drugs and depression, Spanish-speaking client.
+    # 3. Drugs and depression, Spanish-speaking client.  Still using, so he skips
+    #    the recovery items 114 and 122.
     c.append(Client("José Martínez", "27", "1", "06/22/1998", "3", "1", "2", "01/20/2026")
              .deny(15, 65)
              .admit(2, 7, 4, 9, 87, 8, 13, 23, 27, 37, 48, 63, 73, 78, 83, 130, 135)
              .admit(3, 12, 17, 22, 31, 36, 47, 67, 72, 77, 88)
              .coping(SOMETIMES, OFTEN).set(i96=VERY_OFTEN, i104=RARE)
-             .set(i115=2, i116=2, i118=3, i123=2, i99=OFTEN))
+             .set(i115=2, i116=2, i118=3, i123=2, i99=OFTEN).omit(114, 122))
 
     # 4. Suicide elevation with depression: recent thoughts, one past attempt.
     c.append(Client("Tanya Greer", "31", "2", "11/30/1994", "2", "4", "4", "02/03/2026")
@@ -163,7 +165,8 @@ def clients():
              .deny(24, 55).admit(2, 7, 42, 4)
              .omit(8, 13, 18, 23, 27, 32, 37))
 
-    # 7. Stress coping problem alone: overwhelmed, some worry, no substance use.
+    # 7. Poor stress coping: overwhelmed, constant worry and fatigue that lift
+    #    Depression into the problem range; no substance use.
     c.append(Client("Linda Okafor", "39", "2", "03/25/1986", "2", "2", "6", "02/16/2026")
              .deny(24, 45, 75).admit(22, 36, 136)
              .coping(RARE, OFTEN).set(i95=SOMETIMES, i104=SOMETIMES, i93=VERY_OFTEN, i110=VERY_OFTEN))
@@ -179,20 +182,21 @@ def clients():
     c.append(Client("Emily Tran", "20", "2", "05/14/2005", "4", "1", "5", "03/02/2026")
              .deny(24, 80).admit(2, 7, 4, 87, 9, 73).set(i115=3))
 
-    # 10. Older widower after losses: depression and loss-related suicide signs.
+    # 10. Older widower after losses: depression and loss-related suicide signs;
+    #     some thoughts of suicide within the last month.
     c.append(Client("Harold Jensen", "71", "1", "08/09/1954", "1", "5", "1", "03/09/2026")
              .deny(24, 34, 75).admit(2, 7, 42)
              .admit(3, 12, 17, 22, 36, 47, 52, 57, 62, 67, 77, 131)
-             .admit(54, 74, 85, 89)
+             .admit(54, 85, 89)
              .coping(SOMETIMES, SOMETIMES).set(i96=OFTEN, i99=VERY_OFTEN, i100=OFTEN, i106=OFTEN,
                                                i110=OFTEN)
-             .set(i116=3, i118=3, i121=3, i124=2, i119=2))
+             .set(i116=3, i118=3, i121=3, i124=2, i119=2, i127=1))
 
-    # 11. Alcohol and drugs both, in early recovery.
+    # 11. Alcohol and drugs both, in early recovery (past problems, no current use).
     c.append(Client("Rosa Delgado", "36", "2", "10/27/1989", "3", "4", "3", "03/16/2026")
              .deny(24, 65)
              .admit(2, 7, 42, 11, 25, 30, 35, 40, 61, 71, 134)
-             .admit(4, 9, 87, 13, 18, 23, 43, 58, 63, 68, 140)
+             .admit(4, 9, 87, 13, 18, 23, 37, 43, 58, 68, 140)
              .admit(22, 57)
              .set(i113=1, i114=3, i115=2, i122=2, i123=3, i125=2, i93=OFTEN))
 
