@@ -167,40 +167,34 @@ namespace {
 
 enum class Attempt { Accepted, NotCalyxen };
 
-// Tries `path` as the data location. The state changes only when it is accepted, so a failed
-// attempt leaves the previous location and its clients in place.
-Attempt TryLocation(AppState& state, const std::string& path, const std::function<void()>& refreshList) {
-  ReadFirstField(JoinPath(path, "RUN"), state.fs);  // is there test information at all?
+// Makes `path` the data location, working on copies so that the state changes only when it is
+// accepted: a failed attempt leaves the previous location and its clients in place. An accepted
+// location chosen by the user is remembered in CX.ini; the way back to the previous one is not.
+bool AcceptLocation(AppState& state, const std::string& path, bool remember, const std::function<void()>& refreshList) {
   DataLocation location = state.Location;
   ClientTable table = state.Table;
   const bool ok = SetDataLocation(
       location, table, path,
       [&] { state.messages.Show(kDataDiskErrorTitle, kNotCalyxenDiskText, MsgIcon::Critical, MsgButtons::Ok); },
       state.fs);
-  if (!ok) return Attempt::NotCalyxen;
-  SaveFilePath(state.SettingsFile, path, state.fs);
+  if (!ok) return false;
+  if (remember) SaveFilePath(state.SettingsFile, path, state.fs);
   LoadClients(table, location.DataFile, state.fs);
   state.Location = location;
   state.Table = table;
   if (refreshList) refreshList();
-  return Attempt::Accepted;
+  return true;
+}
+
+// Tries `path` as the data location.
+Attempt TryLocation(AppState& state, const std::string& path, const std::function<void()>& refreshList) {
+  ReadFirstField(JoinPath(path, "RUN"), state.fs);  // is there test information at all?
+  return AcceptLocation(state, path, true, refreshList) ? Attempt::Accepted : Attempt::NotCalyxen;
 }
 
 DriveSelectResult BackToPrevious(AppState& state, const std::string& previous, const std::function<void()>& refreshList) {
   try {
-    DataLocation location = state.Location;
-    ClientTable table = state.Table;
-    if (!previous.empty() &&
-        SetDataLocation(
-            location, table, previous,
-            [&] { state.messages.Show(kDataDiskErrorTitle, kNotCalyxenDiskText, MsgIcon::Critical, MsgButtons::Ok); },
-            state.fs)) {
-      LoadClients(table, location.DataFile, state.fs);
-      state.Location = location;
-      state.Table = table;
-      if (refreshList) refreshList();
-      return DriveSelectResult::Unchanged;
-    }
+    if (!previous.empty() && AcceptLocation(state, previous, false, refreshList)) return DriveSelectResult::Unchanged;
   } catch (const FileError&) {
   }
   state.messages.Show("", kReloadFailedText, MsgIcon::None, MsgButtons::Ok);
