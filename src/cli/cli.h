@@ -19,6 +19,8 @@ struct Context {
   // The data location: --data-dir, else [Path] FilePath of CX.ini.
   std::string DataDir() const;
   std::string SettingsFile() const;
+  // DATA401.CX of the data location.
+  std::string DataFile() const;
 };
 
 using Args = std::vector<std::string>;

@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 #include "store/client_table.h"
 #include "store/cp1252.h"
-#include "store/site_files.h"
 
 namespace calyxen::cli {
 
@@ -10,7 +9,7 @@ int CmdList(Context& ctx, Args args) {
   ExpectNoMore(args);
   ClientTable table;
   // A read command: the data file is read, never created.
-  ReadClients(table, JoinPath(ctx.DataDir(), "DATA401.CX"));
+  ReadClients(table, ctx.DataFile());
   if (json) {
     ctx.out << "[";
     for (int slot = 1; slot <= table.ClientCount; ++slot) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "store/data_location.h"
 #include "store/file_error.h"
 #include "store/settings.h"
 #include "store/site_files.h"
@@ -35,6 +36,8 @@ void PrintUsage(std::ostream& os) {
 }  // namespace
 
 std::string Context::SettingsFile() const { return SiteFile(programDir, kSettingsFileName); }
+
+std::string Context::DataFile() const { return JoinPath(DataDir(), kDataFileName); }
 
 std::string Context::DataDir() const {
   if (!dataDirOption.empty()) return dataDirOption;
@@ -85,7 +88,7 @@ int TakeSlot(Args& args, const std::string& command) {
 }
 
 ClientTable ReadTableWithSlot(const Context& ctx, int slot) {
-  const std::string dataFile = JoinPath(ctx.DataDir(), "DATA401.CX");
+  const std::string dataFile = ctx.DataFile();
   ClientTable table;
   ReadClients(table, dataFile);
   if (slot < 1 || slot > table.ClientCount)

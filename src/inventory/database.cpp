@@ -1,4 +1,5 @@
 #include "inventory/database.h"
+#include "store/text.h"
 
 #include <sqlite3.h>
 
@@ -17,12 +18,6 @@ struct Statement {
   sqlite3_stmt* stmt = nullptr;
   ~Statement() { sqlite3_finalize(stmt); }
 };
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -80,7 +75,7 @@ std::optional<std::int64_t> Recordset::IntField(std::string_view name) const {
   const FieldValue& v = Value(name);
   if (v.integer) return v.integer;
   if (!v.text) return std::nullopt;
-  const std::string_view t = TrimBlanks(*v.text);
+  const std::string_view t = TrimText(*v.text, " ");
   std::int64_t n = 0;
   const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
   if (t.empty() || ec != std::errc() || end != t.data() + t.size())

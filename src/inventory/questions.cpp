@@ -1,4 +1,5 @@
 #include "inventory/questions.h"
+#include "store/text.h"
 
 #include <sqlite3.h>
 
@@ -14,12 +15,6 @@ namespace {
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 bool Present(const std::optional<std::string>& text) { return text && !text->empty(); }
-
-std::string TrimmedBlanks(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // The sound-name fields of a row with their column names.
 std::vector<std::pair<std::string, const std::optional<std::string>*>> SoundFields(const QuestionRow& row) {
@@ -37,7 +32,7 @@ std::vector<std::string> RowProblems(const QuestionRow& row) {
     if (!Present(row.ANSWER[static_cast<std::size_t>(k - 1)]))
       out.push_back("ANSWER" + std::to_string(k) + " is missing; every item has at least two choices");
   for (const auto& [name, value] : SoundFields(row))
-    if (*value && !IsSafeSoundName(TrimmedBlanks(**value)))
+    if (*value && !IsSafeSoundName(std::string(TrimText(**value, " "))))
       out.push_back(name + " " + Quoted(**value) + " is not a plain file name; sounds must stay in the sound folder");
   return out;
 }

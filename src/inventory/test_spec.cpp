@@ -1,4 +1,5 @@
 #include "inventory/test_spec.h"
+#include "store/text.h"
 
 #include <initializer_list>
 
@@ -123,12 +124,6 @@ bool HasUnsafeCharacter(std::string_view name) {
   return false;
 }
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 int SectionOfItem(int item, const SectionBoundsTable& SectionBounds) {
@@ -204,7 +199,7 @@ bool IsSafeSoundName(std::string_view baseName) {
 
 std::optional<std::string> SoundFileName(const std::optional<std::string>& baseName) {
   if (!baseName) return std::nullopt;
-  const std::string_view name = TrimBlanks(*baseName);
+  const std::string_view name = TrimText(*baseName, " ");
   if (name.empty() || !IsSafeSoundName(name)) return std::nullopt;
   return std::string(name) + ".wav";
 }

@@ -278,7 +278,7 @@ std::string ProduceReport(const std::string& programDir, const ClientTable& tabl
                             std::to_string(table.ClientCount) + ")");
   // Everything is read and the whole report built before the old report is touched.
   const ReportTexts texts = LoadReportTexts(programDir);
-  const ScoringTables tables = LoadScoringTables(SiteFile(programDir, "CXB.TXT"));
+  const ScoringTables tables = LoadScoringTables(SiteFile(programDir, kScoringTablesFileName));
   const ScoringRun run = ScoreClient(tables, table.Clients[static_cast<std::size_t>(CurrentClient)]);
   const std::string bytes = ComposeReport(texts, tables, run, CurrentClient);
   const std::string path = SiteFile(programDir, kReportFileName);

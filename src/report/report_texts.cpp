@@ -7,6 +7,7 @@
 #include "store/cp1252.h"
 #include "store/file_error.h"
 #include "store/file_system.h"
+#include "store/text.h"
 
 namespace calyxen {
 
@@ -82,14 +83,7 @@ SiteText ReadSiteText(const std::string& programDir, const char* name) {
   return {std::filesystem::path(path).filename().string(), SiteLines(LocalFileSystem().ReadFile(path))};
 }
 
-std::string Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t");
-  return std::string(s.substr(first, last - first + 1));
-}
-
-bool IsBlank(const std::string& s) { return Trim(s).empty(); }
+bool IsBlank(const std::string& s) { return TrimText(s).empty(); }
 
 // A whole or decimal number with an optional sign.
 bool IsNumber(const std::string& s) {
@@ -133,7 +127,8 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
     const std::string& line = f.lines[i];
     while (true) {
       const std::size_t comma = line.find(',', start);
-      const std::string value = Trim(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+      const std::string value(
+          TrimText(std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
       if (value.empty()) {
         problems.push_back({f.name, static_cast<int>(i) + 1, "empty value in the first block (21 values expected)"});
         return;

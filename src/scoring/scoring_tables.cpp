@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "scoring/scoring.h"
+#include "store/text.h"
 #include "store/file_error.h"
 
 namespace calyxen {
@@ -27,12 +28,9 @@ constexpr int kTruthBands = 10;
 constexpr int kSectionOneLastItem = kStandardSectionBounds[1];
 constexpr int kBuiltCheckoutItems = 20;
 
-std::string Trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\x1A");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\x1A");
-  return std::string(s.substr(first, last - first + 1));
-}
+
+// A value without the blanks, tabs, carriage returns and end-of-file marks around it.
+std::string TrimValue(std::string_view s) { return std::string(TrimText(s, " \t\r\x1A")); }
 
 std::string Shown(const std::string& field) {
   if (field.empty()) return "an empty value";
@@ -111,7 +109,7 @@ class Reader {
     if (pending_ < fields_.size())
       Fail(fields_[pending_].line, "the end of the file", Shown(fields_[pending_].text));
     for (; line_ < lines_.size(); ++line_) {
-      const std::string rest = Trim(lines_[line_]);
+      const std::string rest = TrimValue(lines_[line_]);
       if (!rest.empty()) Fail(static_cast<int>(line_) + 1, "the end of the file", Shown(rest));
     }
   }
@@ -134,12 +132,12 @@ class Reader {
     while (true) {
       const auto comma = line.find(',', start);
       if (comma == std::string_view::npos) {
-        std::string last = Trim(line.substr(start));
+        std::string last = TrimValue(line.substr(start));
         // A trailing comma ends the line's values without adding an empty one.
         if (!last.empty() || fields_.empty()) fields_.push_back({std::move(last), number});
         break;
       }
-      fields_.push_back({Trim(line.substr(start, comma - start)), number});
+      fields_.push_back({TrimValue(line.substr(start, comma - start)), number});
       start = comma + 1;
     }
   }
@@ -280,7 +278,7 @@ class TablesParser {
     const Expected expected{"the key for answer code", answerCode};
     const Field f = in_.Next(expected);
     std::string key = f.text;
-    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = Trim(key.substr(1, key.size() - 2));
+    if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = TrimValue(key.substr(1, key.size() - 2));
     if (key.find_first_not_of("0123456789") != std::string::npos)
       Problem(f.line, expected.Text() + " holds characters other than digits: " + Shown(key));
     return key;

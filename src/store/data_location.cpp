@@ -5,6 +5,7 @@
 
 #include "store/file_error.h"
 #include "store/site_files.h"
+#include "store/text.h"
 
 namespace calyxen {
 namespace {
@@ -28,12 +29,6 @@ constexpr const char* kChangeDisksParagraph =
 std::string FirstLine(const std::string& text) {
   const auto end = text.find_first_of("\r\n");
   return text.substr(0, end);
-}
-
-std::string Trim(std::string s) {
-  const auto first = s.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
 // Records now in the data file, or -1 when it cannot be read.
@@ -65,7 +60,7 @@ std::string ReadFirstField(const std::string& path, FileSystem& fs) {
     return text.substr(i + 1, close == std::string::npos ? std::string::npos : close - i - 1);
   }
   const auto end = text.find_first_of(",\r\n", i);
-  return Trim(text.substr(i, end == std::string::npos ? std::string::npos : end - i));
+  return std::string(TrimText(std::string_view(text).substr(i, end == std::string::npos ? std::string::npos : end - i)));
 }
 
 FileIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs) {
@@ -79,14 +74,14 @@ FileIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs) {
 bool SetDataLocation(DataLocation& location, ClientTable& table, const std::string& path,
                      const std::function<void()>& onNotCalyxenDisk, FileSystem& fs) {
   location.DataPath = path;
-  location.DataFile = JoinPath(path, "DATA401.CX");
+  location.DataFile = JoinPath(path, kDataFileName);
   location.RunFile = JoinPath(path, "RUN");
   location.TidFile = JoinPath(path, "TID");
 
   LoadClients(table, location.DataFile, fs);
 
   bool result = true;
-  if (Trim(FirstLine(fs.ReadFile(location.TidFile))) != "CX") {
+  if (TrimText(FirstLine(fs.ReadFile(location.TidFile))) != "CX") {
     if (onNotCalyxenDisk) onNotCalyxenDisk();
     result = false;
   }

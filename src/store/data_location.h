@@ -10,6 +10,8 @@
 
 namespace calyxen {
 
+inline constexpr std::string_view kDataFileName = "DATA401.CX";
+
 struct DataLocation {
   std::string DataPath;  // the folder, without trailing separator
   std::string DataFile;  // DataPath/DATA401.CX

@@ -8,16 +8,10 @@
 #include "store/cp1252.h"
 #include "store/file_error.h"
 #include "store/site_files.h"
+#include "store/text.h"
 
 namespace calyxen {
 namespace {
-
-std::string_view TrimBlanks(std::string_view s) {
-  const auto ws = std::string_view(" \t");
-  const auto first = s.find_first_not_of(ws);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(ws) - first + 1);
-}
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -68,20 +62,20 @@ IniLines Parse(const std::string& bytes) {
 
 // The section named by a "[name]" line, or nothing for other lines.
 std::optional<std::string_view> SectionOf(std::string_view line) {
-  line = TrimBlanks(line);
+  line = TrimText(line);
   if (line.size() < 2 || line.front() != '[') return std::nullopt;
   const auto close = line.find(']');
   if (close == std::string_view::npos) return std::nullopt;
-  return TrimBlanks(line.substr(1, close - 1));
+  return TrimText(line.substr(1, close - 1));
 }
 
 // Key and value of a "key=value" line; comments and lines without '=' have none.
 std::optional<std::pair<std::string_view, std::string_view>> KeyValueOf(std::string_view line) {
-  const auto t = TrimBlanks(line);
+  const auto t = TrimText(line);
   if (t.empty() || t.front() == ';') return std::nullopt;
   const auto eq = line.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
-  return std::make_pair(TrimBlanks(line.substr(0, eq)), TrimBlanks(line.substr(eq + 1)));
+  return std::make_pair(TrimText(line.substr(0, eq)), TrimText(line.substr(eq + 1)));
 }
 
 // A value written in matching single or double quotes is read without them.
@@ -151,7 +145,7 @@ void WriteProfileString(const std::string& iniPath, std::string_view section, st
         Store(iniPath, ini, fs);
         return;
       }
-      if (!TrimBlanks(ini.lines[i]).empty()) lastKey = i + 1;
+      if (!TrimText(ini.lines[i]).empty()) lastKey = i + 1;
     }
     ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(lastKey), entry);
   } else {
@@ -179,11 +173,11 @@ void DeleteProfileKey(const std::string& iniPath, std::string_view section, std:
 bool IsTrueSetting(std::string_view value) { return value.substr(0, 3) == "Tru"; }
 
 std::string GetINISndPath(const std::string& iniPath, FileSystem& fs) {
-  return std::string(TrimBlanks(GetProfileString(iniPath, "Path", "SndPath", "c:", 50, fs)));
+  return std::string(TrimText(GetProfileString(iniPath, "Path", "SndPath", "c:", 50, fs)));
 }
 
 std::string GetFilePath(const std::string& iniPath, FileSystem& fs) {
-  return std::string(TrimBlanks(GetProfileString(iniPath, "Path", "FilePath", "a:", 50, fs)));
+  return std::string(TrimText(GetProfileString(iniPath, "Path", "FilePath", "a:", 50, fs)));
 }
 
 void SaveFilePath(const std::string& iniPath, std::string_view path, FileSystem& fs) {

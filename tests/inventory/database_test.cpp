@@ -8,24 +8,15 @@
 
 #include "inventory/questions.h"
 #include "store/file_error.h"
+#include "run_sql.h"
 #include "test_support.h"
 
 namespace calyxen {
 namespace {
 
+using testing::RunSql;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// Builds a database straight through the engine, apart from the layer under test.
-void MakeDatabase(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
 
 // Three items stored out of order; item 2 has an empty third choice, item 3 a Null one.
 const char* const kSmall =
@@ -57,7 +48,7 @@ TEST(Database, OpenFailuresCarryTheEngineNumbers) {
 TEST(Database, ExclusiveOpenKeepsOthersOut) {
   TempDir dir;
   const std::string path = dir / "CX_32.mdb";
-  MakeDatabase(path, kSmall);
+  RunSql(path, kSmall);
   {
     Database first = Database::Open(path, true);
     EXPECT_EQ(ErrorNumberOf([&] { Database::Open(path, false).OpenRecordset("SELECT * FROM English"); }), 3045);
@@ -69,7 +60,7 @@ TEST(Database, ExclusiveOpenKeepsOthersOut) {
 TEST(Database, TablesInTheDatabaseOrderWithoutEngineTables) {
   TempDir dir;
   const std::string path = dir / "CX_32.mdb";
-  MakeDatabase(path,
+  RunSql(path,
                "CREATE TABLE Spanish (ID INTEGER);"
                "CREATE TABLE Notes (n INTEGER PRIMARY KEY AUTOINCREMENT);"  // makes sqlite_sequence
                "INSERT INTO Notes DEFAULT VALUES;"
@@ -81,7 +72,7 @@ TEST(Database, TablesInTheDatabaseOrderWithoutEngineTables) {
 
 TEST(Database, BothQueryTextsAsWritten) {
   TempDir dir;
-  MakeDatabase(dir / "CX_32.mdb", kSmall);
+  RunSql(dir / "CX_32.mdb", kSmall);
   Database db = Database::Open(dir / "CX_32.mdb", true);
   auto ids = [](Recordset rs) {
     std::vector<std::int64_t> out;
@@ -95,7 +86,7 @@ TEST(Database, BothQueryTextsAsWritten) {
 
 TEST(Database, MovingPastEitherEndAndBack) {
   TempDir dir;
-  MakeDatabase(dir / "CX_32.mdb", kSmall);
+  RunSql(dir / "CX_32.mdb", kSmall);
   Database db = Database::Open(dir / "CX_32.mdb", true);
   Recordset rs = db.OpenRecordset("SELECT * FROM English Order by id Asc");
   EXPECT_FALSE(rs.IsBOF());
@@ -125,7 +116,7 @@ TEST(Database, MovingPastEitherEndAndBack) {
 
 TEST(Database, FieldsByNameInAnyCaseWithNullApartFromEmpty) {
   TempDir dir;
-  MakeDatabase(dir / "CX_32.mdb", kSmall);
+  RunSql(dir / "CX_32.mdb", kSmall);
   Database db = Database::Open(dir / "CX_32.mdb", true);
   Recordset rs = db.OpenRecordset("SELECT * FROM English Order by id Asc");
   EXPECT_EQ(rs.Field("answer2"), "False");
@@ -144,7 +135,7 @@ TEST(Database, OutsideNamesAreQuotedNotPasted) {
   EXPECT_EQ(QuoteIdentifier("English"), "\"English\"");
   EXPECT_EQ(QuoteIdentifier("a\"b"), "\"a\"\"b\"");
   TempDir dir;
-  MakeDatabase(dir / "CX_32.mdb", kSmall);
+  RunSql(dir / "CX_32.mdb", kSmall);
   Database db = Database::Open(dir / "CX_32.mdb", true);
   const std::string hostile = "English\"; DROP TABLE English; --";
   EXPECT_EQ(ErrorNumberOf([&] { db.OpenRecordset(PresentationQuery(hostile)); }), 3078);

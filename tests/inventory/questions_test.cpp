@@ -6,22 +6,15 @@
 #include <filesystem>
 
 #include "store/file_error.h"
+#include "run_sql.h"
 #include "test_support.h"
 
 namespace calyxen {
 namespace {
 
 using testing::ReadBytes;
+using testing::RunSql;
 using testing::TempDir;
-
-void RunSql(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
 
 // 140 items whose choices follow the section instructions.
 std::vector<QuestionRow> StandardRows() {
