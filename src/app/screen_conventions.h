@@ -26,7 +26,6 @@ class FocusTracker : public QObject {
  public:
   explicit FocusTracker(QWidget* watched);
   ~FocusTracker() override;
-  bool HasFocus() const { return held_; }
 
  signals:
   void gotFocus();
@@ -72,7 +71,6 @@ class MenuChoice : public QFrame {
   int index() const { return index_; }
   QPushButton* button() const { return button_; }
   void SetHelpText(const QString& text) { help_ = text; }
-  const QString& HelpText() const { return help_; }
   void SetMsgPanel(QLabel* panel) { msgPanel_ = panel; }
   // When set, getting the focus resets every choice of the form first (SelectMenuChoice).
   void SetSelectsExclusively(bool on) { exclusive_ = on; }

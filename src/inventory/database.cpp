@@ -37,11 +37,6 @@ void Recordset::MoveFirst() {
   pos_ = 0;
 }
 
-void Recordset::MoveLast() {
-  if (rows_.empty()) throw FileError(kErrNoCurrentRecord, "No current record.", source_);
-  pos_ = static_cast<long>(rows_.size()) - 1;
-}
-
 void Recordset::MoveNext() {
   if (IsEOF()) throw FileError(kErrNoCurrentRecord, "No current record.", source_);
   ++pos_;

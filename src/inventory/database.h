@@ -42,14 +42,10 @@ class Recordset {
   bool IsBOF() const { return rows_.empty() || pos_ < 0; }
   bool IsEOF() const { return rows_.empty() || pos_ >= static_cast<long>(rows_.size()); }
   void MoveFirst();
-  void MoveLast();
   void MoveNext();      // from the last row onto EOF; at EOF throws 3021
   void MovePrevious();  // from the first row onto BOF; at BOF throws 3021
   long RecordCount() const { return static_cast<long>(rows_.size()); }
-  // 0-based index of the current row (-1 at BOF, RecordCount() at EOF).
-  long Position() const { return pos_; }
 
-  const std::vector<std::string>& FieldNames() const { return names_; }
   // Whether a field of that name exists, letters compared without regard to case.
   bool HasField(std::string_view name) const;
   // The current row's field as text; std::nullopt for Null (an empty text stays ""). Throws
@@ -89,7 +85,6 @@ class Database {
   Database& operator=(const Database&) = delete;
   ~Database();
 
-  bool IsOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
 
   // Names of the tables in the order the database lists them (creation order), without the

@@ -155,21 +155,6 @@ void WriteProfileString(const std::string& iniPath, std::string_view section, st
   Store(iniPath, ini, fs);
 }
 
-void DeleteProfileKey(const std::string& iniPath, std::string_view section, std::string_view key, FileSystem& fs) {
-  auto ini = Load(iniPath, fs);
-  if (!ini) return;
-  const auto range = FindSection(*ini, section);
-  if (!range) return;
-  for (std::size_t i = range->first; i < range->second; ++i) {
-    const auto kv = KeyValueOf(ini->lines[i]);
-    if (kv && EqualNoCase(kv->first, key)) {
-      ini->lines.erase(ini->lines.begin() + static_cast<std::ptrdiff_t>(i));
-      Store(iniPath, *ini, fs);
-      return;
-    }
-  }
-}
-
 bool IsTrueSetting(std::string_view value) { return value.substr(0, 3) == "Tru"; }
 
 std::string GetINISndPath(const std::string& iniPath, FileSystem& fs) {

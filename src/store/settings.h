@@ -20,10 +20,6 @@ std::string GetProfileString(const std::string& iniPath, std::string_view sectio
 void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                         std::string_view value, FileSystem& fs = LocalFileSystem());
 
-// Removes one key; nothing happens when it is not there.
-void DeleteProfileKey(const std::string& iniPath, std::string_view section, std::string_view key,
-                      FileSystem& fs = LocalFileSystem());
-
 // Settings of the program, each reading or writing CX.ini at `iniPath`.
 std::string GetINISndPath(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
 std::string GetFilePath(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
