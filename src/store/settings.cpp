@@ -29,33 +29,51 @@ std::string_view FirstChars(std::string_view s, std::size_t n) {
   return s.substr(0, i);
 }
 
-struct IniLines {
-  std::vector<std::string> lines;  // without line ends
-  std::string eol = "\n";
-  bool utf8 = true;
-  bool finalEol = true;
-  bool bom = false;  // a UTF-8 byte-order mark before the first line, as some editors save it
+// One line of the file and the line end that closed it ("\r\n", "\n" or a lone "\r"; empty for a
+// last line without one), so a rewrite gives back every line exactly as the file had it.
+struct IniLine {
+  std::string text;
+  std::string eol;
 };
 
+struct IniLines {
+  std::vector<IniLine> lines;
+  std::string eol = "\n";  // the file's own line end, given to lines a write adds
+  bool utf8 = true;
+  bool bom = false;  // a UTF-8 byte-order mark before the first line, as some editors save it
+
+  // Adds a line before line `at` (at the end when `at` is the line count). A last line without a
+  // line end keeps being the last one without it.
+  void Insert(std::size_t at, std::string text) {
+    std::string end = eol;
+    if (at == lines.size() && !lines.empty() && lines.back().eol.empty()) std::swap(end, lines.back().eol);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), IniLine{std::move(text), std::move(end)});
+  }
+};
+
+// Lines end at CR LF, LF or a lone CR, mixed in one file as hand edits on several systems leave
+// them; the first line end found is the file's own style.
 IniLines Parse(const std::string& bytes) {
   IniLines ini;
   ini.utf8 = IsValidUtf8(bytes);
-  if (bytes.find("\r\n") != std::string::npos) ini.eol = "\r\n";
   std::string text = ini.utf8 ? bytes : Cp1252ToUtf8(bytes);
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   if (ini.utf8 && text.starts_with(kBom)) {
     ini.bom = true;
     text.erase(0, kBom.size());
   }
-  ini.finalEol = text.empty() || text.back() == '\n';
+  bool styleSeen = false;
   std::size_t start = 0;
   while (start < text.size()) {
-    auto end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ini.lines.push_back(std::move(line));
-    start = end + 1;
+    const auto end = std::min(text.find_first_of("\r\n", start), text.size());
+    std::size_t next = end;
+    if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+    ini.lines.push_back(IniLine{text.substr(start, end - start), text.substr(end, next - end)});
+    if (!styleSeen && next > end) {
+      ini.eol = ini.lines.back().eol;
+      styleSeen = true;
+    }
+    start = next;
   }
   return ini;
 }
@@ -92,20 +110,17 @@ std::optional<IniLines> Load(const std::string& iniPath, FileSystem& fs) {
 
 void Store(const std::string& iniPath, const IniLines& ini, FileSystem& fs) {
   std::string text = ini.bom ? "\xEF\xBB\xBF" : "";
-  for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-    text += ini.lines[i];
-    if (i + 1 < ini.lines.size() || ini.finalEol) text += ini.eol;
-  }
+  for (const auto& line : ini.lines) text += line.text + line.eol;
   fs.ReplaceFile(iniPath, ini.utf8 ? text : Utf8ToCp1252(text));
 }
 
 // Index range [begin, end) of the lines inside a section (after its header), or nothing.
 std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniLines& ini, std::string_view section) {
   for (std::size_t i = 0; i < ini.lines.size(); ++i) {
-    const auto name = SectionOf(ini.lines[i]);
+    const auto name = SectionOf(ini.lines[i].text);
     if (!name || !EqualNoCase(*name, section)) continue;
     std::size_t end = i + 1;
-    while (end < ini.lines.size() && !SectionOf(ini.lines[end])) ++end;
+    while (end < ini.lines.size() && !SectionOf(ini.lines[end].text)) ++end;
     return std::make_pair(i + 1, end);
   }
   return std::nullopt;
@@ -120,7 +135,7 @@ std::string GetProfileString(const std::string& iniPath, std::string_view sectio
   if (const auto ini = Load(iniPath, fs)) {
     if (const auto range = FindSection(*ini, section)) {
       for (std::size_t i = range->first; i < range->second; ++i) {
-        const auto kv = KeyValueOf(ini->lines[i]);
+        const auto kv = KeyValueOf(ini->lines[i].text);
         if (kv && EqualNoCase(kv->first, key)) {
           value = std::string(Unquoted(kv->second));
           break;
@@ -138,19 +153,19 @@ void WriteProfileString(const std::string& iniPath, std::string_view section, st
   if (const auto range = FindSection(ini, section)) {
     std::size_t lastKey = range->first;  // insert after the section's last non-blank line
     for (std::size_t i = range->first; i < range->second; ++i) {
-      const auto kv = KeyValueOf(ini.lines[i]);
+      const auto kv = KeyValueOf(ini.lines[i].text);
       if (kv && EqualNoCase(kv->first, key)) {
         // Keep the key as the file spells it; only the value changes.
-        ini.lines[i] = std::string(kv->first) + "=" + std::string(value);
+        ini.lines[i].text = std::string(kv->first) + "=" + std::string(value);
         Store(iniPath, ini, fs);
         return;
       }
-      if (!TrimText(ini.lines[i]).empty()) lastKey = i + 1;
+      if (!TrimText(ini.lines[i].text).empty()) lastKey = i + 1;
     }
-    ini.lines.insert(ini.lines.begin() + static_cast<std::ptrdiff_t>(lastKey), entry);
+    ini.Insert(lastKey, entry);
   } else {
-    ini.lines.push_back("[" + std::string(section) + "]");
-    ini.lines.push_back(entry);
+    ini.Insert(ini.lines.size(), "[" + std::string(section) + "]");
+    ini.Insert(ini.lines.size(), entry);
   }
   Store(iniPath, ini, fs);
 }

@@ -57,6 +57,53 @@ TEST(Settings, ReadsFollowPrivateProfileRules) {
   }
 }
 
+// Template lines joined by the given line ends, one per line ("" for the last: no line end).
+std::string Lines(std::initializer_list<std::string_view> lines, std::initializer_list<std::string_view> ends) {
+  std::string text;
+  auto end = ends.begin();
+  for (const auto line : lines) text += std::string(line) + std::string(end == ends.end() ? "" : *end++);
+  return text;
+}
+
+TEST(Settings, LinesEndInCrLfLfOrALoneCrAndWritesKeepEachLineEnd) {
+  const auto file = [](std::string_view filePath, std::initializer_list<std::string_view> ends) {
+    return Lines({"; site settings", "[Path]", "FilePath=" + std::string(filePath), "SndPath=/snd", "",
+                  "[Settings]", "NumLock=False", "PrintDOS=True"},
+                 ends);
+  };
+  const struct {
+    const char* name;
+    std::initializer_list<std::string_view> ends;  // line ends of the file, one per line
+    std::string_view added;                        // line end a new line gets
+  } styles[] = {
+      {"CR LF", {"\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n", "\r\n"}, "\r\n"},
+      {"LF", {"\n", "\n", "\n", "\n", "\n", "\n", "\n", "\n"}, "\n"},
+      {"lone CR", {"\r", "\r", "\r", "\r", "\r", "\r", "\r", "\r"}, "\r"},
+      {"lone CR, no last line end", {"\r", "\r", "\r", "\r", "\r", "\r", "\r"}, "\r"},
+      {"mixed", {"\r", "\n", "\r\n", "\r", "\r\n", "\n", "\r", "\n"}, "\r"},
+  };
+  for (const auto& style : styles) {
+    TempDir dir;
+    const std::string ini = dir / "CX.ini";
+    WriteBytes(ini, file("/media/usb0", style.ends));
+    EXPECT_EQ(GetFilePath(ini), "/media/usb0") << style.name;
+    EXPECT_EQ(GetINISndPath(ini), "/snd") << style.name;
+    EXPECT_FALSE(GetNumLockSetting(ini)) << style.name;
+    EXPECT_TRUE(GetPrintDOSSetting(ini)) << style.name;
+    EXPECT_EQ(GetProfileString(ini, "Path", "Missing", "dflt", 50), "dflt") << style.name;
+
+    SaveFilePath(ini, "/media/usb1");
+    EXPECT_EQ(ReadBytes(ini), file("/media/usb1", style.ends)) << style.name;
+
+    WriteSystemDB(ini, "/opt/cx");  // a new section takes the file's own line end
+    const bool lastEnded = style.ends.size() == 8;
+    EXPECT_EQ(ReadBytes(ini), file("/media/usb1", style.ends) + (lastEnded ? "" : std::string(style.added)) +
+                                  "[Options]" + std::string(style.added) + "SystemDB=/opt/cx/rozave.mda" +
+                                  (lastEnded ? std::string(style.added) : ""))
+        << style.name;
+  }
+}
+
 TEST(Settings, PathValuesAreCutAt49AndTrueNeedsExactlyTru) {
   TempDir dir;
   const std::string ini = dir / "CX.ini";
