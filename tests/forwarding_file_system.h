@@ -16,6 +16,7 @@ struct ForwardingFileSystem : FileSystem {
   void WriteNewFile(const std::string& p, std::string_view b) override { real.WriteNewFile(p, b); }
   void Remove(const std::string& p) override { real.Remove(p); }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
+  Volume VolumeOf(const std::string& p) override { return real.VolumeOf(p); }
 };
 
 }  // namespace calyxen::testing

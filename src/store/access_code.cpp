@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "store/settings.h"
+#include "store/text.h"
 
 namespace calyxen {
 namespace {
@@ -86,16 +87,6 @@ Sha256Digest Sha256(std::string_view bytes) {
   Sha256Digest out{};
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 4; ++j) out[4 * i + j] = static_cast<std::uint8_t>(h[i] >> (24 - 8 * j));
-  return out;
-}
-
-std::string HexOf(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += kDigits[c >> 4];
-    out += kDigits[c & 15];
-  }
   return out;
 }
 

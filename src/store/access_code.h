@@ -16,7 +16,6 @@ inline constexpr std::size_t kMaxAccessCodeLength = 8;
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 Sha256Digest Sha256(std::string_view bytes);
-std::string HexOf(std::string_view bytes);
 
 // ASCII letters upper-cased; other characters kept.
 std::string UpperCaseCode(std::string_view code);

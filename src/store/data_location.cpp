@@ -63,12 +63,11 @@ std::string ReadFirstField(const std::string& path, FileSystem& fs) {
   return std::string(TrimText(std::string_view(text).substr(i, end == std::string::npos ? std::string::npos : end - i)));
 }
 
-FileIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs) {
+LocationIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs) {
   // The folder's own times change whenever a file is added or replaced in it; RUN is never
   // written by the program, so its times are the medium's.
-  const FileIdentity folder = fs.Identify(dataPath);
   const FileIdentity run = fs.Identify(JoinPath(dataPath, "RUN"));
-  return {folder.device, folder.inode, run.born, run.modified};
+  return {fs.VolumeOf(dataPath), run.born, run.modified};
 }
 
 bool SetDataLocation(DataLocation& location, ClientTable& table, const std::string& path,

@@ -2,6 +2,7 @@
 // The data location ("data disk"): a folder or medium holding DATA401.CX and the marker files
 // RUN and TID. It is accepted once and then checked before every main-menu action, because
 // swapping the medium while the program runs would corrupt the client file.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,6 +13,15 @@ namespace calyxen {
 
 inline constexpr std::string_view kDataFileName = "DATA401.CX";
 
+// What tells one data disk from another: the file system holding the folder with the folder's
+// path in it, and the creation and change times of the RUN file.
+struct LocationIdentity {
+  Volume volume;
+  std::int64_t runBorn = 0;
+  std::int64_t runModified = 0;
+  bool operator==(const LocationIdentity&) const = default;
+};
+
 struct DataLocation {
   std::string DataPath;  // the folder, without trailing separator
   std::string DataFile;  // DataPath/DATA401.CX
@@ -19,7 +29,7 @@ struct DataLocation {
   std::string TidFile;   // DataPath/TID
   std::string RunField;  // first field of RUN, read at acceptance
   char LogoVariant = ' ';
-  FileIdentity Identification;  // of the accepted location, for CheckDataDisk
+  LocationIdentity Identification;  // of the accepted location, for CheckDataDisk
 };
 
 // The first comma- or line-delimited field of a file (quotes around it removed). Throws FileError.
@@ -32,11 +42,11 @@ std::string ReadFirstField(const std::string& path, FileSystem& fs = LocalFileSy
 bool SetDataLocation(DataLocation& location, ClientTable& table, const std::string& path,
                      const std::function<void()>& onNotCalyxenDisk, FileSystem& fs = LocalFileSystem());
 
-// Identification of a location: the file system's device with the folder's inode, and the
-// creation and change times of its RUN file. It stays the same for one medium and differs
-// between media, also between two media that take turns in one drive (same device, same root
-// folder). Throws FileError.
-FileIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs = LocalFileSystem());
+// Identification of a location. It stays the same for one medium across unplugging, replugging
+// and remounting (the device number and the folder's inode may change then), and differs between
+// media, also between two that take turns in one drive at one mount point: their file systems
+// carry different ids, and their RUN files were made at different times. Throws FileError.
+LocationIdentity IdentifyLocation(const std::string& dataPath, FileSystem& fs = LocalFileSystem());
 
 // The two boxes of the data-disk check.
 enum class DataDiskBox { Changed, NotFound };

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "store/file_error.h"
+#include "store/volume.h"
 
 namespace calyxen {
 namespace {
@@ -159,6 +160,8 @@ class PosixFileSystem final : public FileSystem {
     return {(std::uint64_t{st.stx_dev_major} << 32) | st.stx_dev_minor, st.stx_ino,
             (st.stx_mask & STATX_BTIME) ? nanoseconds(st.stx_btime) : 0, nanoseconds(st.stx_mtime)};
   }
+
+  Volume VolumeOf(const std::string& path) override { return LocalVolumeOf(path); }
 };
 
 }  // namespace

@@ -17,6 +17,13 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// The mounted file system that holds a folder, as the system names it.
+struct Volume {
+  std::string id;      // the file system's own UUID or serial number; empty where it has none
+  std::string folder;  // the folder's path from the file system's root; the whole path when id is empty
+  bool operator==(const Volume&) const = default;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -39,6 +46,11 @@ class FileSystem {
   virtual void Remove(const std::string& path) = 0;
   // Device, inode and times of a file or folder; throws FileError.
   virtual FileIdentity Identify(const std::string& path) = 0;
+  // The file system holding a folder. A disk or medium keeps its id and the folder's path in it
+  // across unplugging, replugging and remounting, whatever device number it comes back under; a
+  // memory, overlay or network file system has no id and gives the folder's absolute path with
+  // links resolved. Throws FileError when the folder cannot be reached.
+  virtual Volume VolumeOf(const std::string& path) = 0;
 };
 
 // The real file system.

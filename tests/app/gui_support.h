@@ -35,6 +35,7 @@ struct SwitchableMedium : FileSystem {
   void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }
   void Remove(const std::string& p) override { Refuse(p); real.Remove(p); }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
+  Volume VolumeOf(const std::string& p) override { return real.VolumeOf(p); }
 };
 
 // DATA401.CX bytes holding clients with these names.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "store/settings.h"
+#include "store/text.h"
 #include "test_support.h"
 
 namespace calyxen {

@@ -1,8 +1,13 @@
 #include "store/data_location.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "store/file_error.h"
@@ -161,6 +166,142 @@ TEST(DataLocation, CheckDataDiskTellsApartTwoMediaTakingTurnsInOneDrive) {
   std::filesystem::last_write_time(dir / "RUN", prepared - std::chrono::hours(24));
   EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show, drive));
   EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
+}
+
+// A medium unplugged and plugged back in comes back under another device number, and on a FAT
+// medium with other inode numbers; its file system's id and its files' times stay.
+struct Replugged : testing::ForwardingFileSystem {
+  std::uint64_t plugs = 1;
+  std::string volumeId = "1234-ABCD";
+  FileIdentity Identify(const std::string& p) override {
+    FileIdentity id = real.Identify(p);
+    id.device = 0x810 + plugs;
+    id.inode += plugs * 1000;
+    return id;
+  }
+  Volume VolumeOf(const std::string& p) override {
+    return {volumeId, volumeId.empty() ? std::filesystem::canonical(p).string() : "/calyxen"};
+  }
+};
+
+TEST(DataLocation, TheSameMediumPluggedBackInIsStillTheSameAndAnotherIsNot) {
+  TempDir dir;
+  MakeDisk(dir.path());
+  Replugged medium;
+  DataLocation loc;
+  ClientTable table;
+  ASSERT_TRUE(SetDataLocation(loc, table, dir.path(), {}, medium));
+  std::vector<DataDiskBox> shown;
+  auto show = [&](DataDiskBox b) { shown.push_back(b); };
+  ++medium.plugs;
+  EXPECT_TRUE(CheckDataDisk(loc, table.ClientCount, show, medium));
+  EXPECT_TRUE(shown.empty());
+
+  // A copy of the medium on another stick: same folder, same files and times, another file system.
+  medium.volumeId = "5678-0000";
+  EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show, medium));
+  EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
+}
+
+TEST(DataLocation, AFolderWithoutAFileSystemIdIsKnownByItsPath) {
+  // Two folders with RUN files of the same times, reached in turn through one link.
+  TempDir dir;
+  for (const char* folder : {"a", "b"}) {
+    std::filesystem::create_directory(dir / folder);
+    MakeDisk(dir / folder);
+  }
+  struct SameRunTimes : Replugged {
+    FileIdentity Identify(const std::string& p) override {
+      FileIdentity id = Replugged::Identify(p);
+      id.born = 1;
+      id.modified = 2;
+      return id;
+    }
+  } medium;
+  medium.volumeId = "";
+  std::filesystem::create_directory_symlink(dir / "a", dir / "disk");
+  DataLocation loc;
+  ClientTable table;
+  ASSERT_TRUE(SetDataLocation(loc, table, dir / "disk", {}, medium));
+  std::vector<DataDiskBox> shown;
+  auto show = [&](DataDiskBox b) { shown.push_back(b); };
+  ++medium.plugs;
+  EXPECT_TRUE(CheckDataDisk(loc, table.ClientCount, show, medium));
+  EXPECT_TRUE(shown.empty());
+
+  std::filesystem::remove(dir / "disk");
+  std::filesystem::create_directory_symlink(dir / "b", dir / "disk");
+  EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show, medium));
+  EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
+}
+
+// Shell commands for the real medium below; output of a command, empty when it failed.
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    std::array<char, 256> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    if (::pclose(p) != 0) out.clear();
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// An ext4 image attached to a free loop device and mounted; undone when it goes.
+struct LoopMount {
+  std::string device;
+  std::string mountPoint;
+  LoopMount(const std::string& image, const std::string& at) : device(Shell("losetup -f --show " + image)) {
+    if (!device.empty() && Shell("mount " + device + " " + at + " && echo ok") == "ok") mountPoint = at;
+  }
+  ~LoopMount() {
+    if (!mountPoint.empty()) Shell("umount " + mountPoint);
+    if (!device.empty()) Shell("losetup -d " + device);
+  }
+  bool ok() const { return !mountPoint.empty(); }
+};
+
+TEST(DataLocation, ARealMediumRemountedOnAnotherLoopDeviceIsStillTheSame) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+  TempDir dir;
+  const std::string at = dir / "media";
+  std::filesystem::create_directory(at);
+  for (const char* image : {"first.img", "second.img"})
+    if (Shell("truncate -s 8M " + dir / image + " && mkfs.ext4 -q -F " + dir / image + " && echo ok") != "ok")
+      GTEST_SKIP() << "no mkfs.ext4";
+  const std::string disk = at + "/calyxen";
+  DataLocation loc;
+  ClientTable table;
+  std::uint64_t firstDevice = 0;
+  {
+    LoopMount first(dir / "first.img", at);
+    if (!first.ok()) GTEST_SKIP() << "loop devices cannot be mounted here";
+    std::filesystem::create_directory(disk);
+    MakeDisk(disk);
+    ASSERT_TRUE(SetDataLocation(loc, table, disk, {}));
+    firstDevice = LocalFileSystem().Identify(disk).device;
+  }
+  std::vector<DataDiskBox> shown;
+  auto show = [&](DataDiskBox b) { shown.push_back(b); };
+  {
+    const std::string holdsTheFirstDevice = Shell("losetup -f --show " + dir / "first.img");
+    {
+      LoopMount again(dir / "first.img", at);
+      ASSERT_TRUE(again.ok());
+      ASSERT_NE(LocalFileSystem().Identify(disk).device, firstDevice);
+      EXPECT_TRUE(CheckDataDisk(loc, table.ClientCount, show));
+      EXPECT_TRUE(shown.empty());
+    }
+    Shell("losetup -d " + holdsTheFirstDevice);
+  }
+  {  // another medium made alike, at the same place
+    LoopMount other(dir / "second.img", at);
+    ASSERT_TRUE(other.ok());
+    std::filesystem::create_directory(disk);
+    MakeDisk(disk);
+    EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show));
+    EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
+  }
 }
 
 TEST(DataLocation, BoxTextsAreJoinedByCarriageReturns) {
