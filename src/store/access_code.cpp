@@ -98,13 +98,19 @@ std::string UpperCaseCode(std::string_view code) {
 }
 
 std::string AccessCodeProblem(std::string_view code) {
-  std::size_t chars = 0;
-  for (unsigned char c : code) {
+  for (std::size_t i = 0; i < code.size(); ++i) {
+    const auto c = static_cast<unsigned char>(code[i]);
     if (c < 0x20 || c == 0x7f) return "the access code may not hold control characters";
-    if ((c & 0xC0) != 0x80) ++chars;
+    // The code is accepted in either case; that holds for A to Z, so no other letter may be in it.
+    if (c >= 0x80) {
+      std::size_t end = i + 1;
+      while (end < code.size() && (static_cast<unsigned char>(code[end]) & 0xC0) == 0x80) ++end;
+      return "the access code may hold only the letters A to Z (in either case), digits, punctuation and "
+             "blanks, not \"" + std::string(code.substr(i, end - i)) + "\"";
+    }
   }
-  if (chars == 0) return "the access code may not be empty";
-  if (chars > kMaxAccessCodeLength) return "the access code may have at most 8 characters";
+  if (code.empty()) return "the access code may not be empty";
+  if (code.size() > kMaxAccessCodeLength) return "the access code may have at most 8 characters";
   return {};
 }
 

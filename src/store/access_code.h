@@ -20,7 +20,8 @@ Sha256Digest Sha256(std::string_view bytes);
 // ASCII letters upper-cased; other characters kept.
 std::string UpperCaseCode(std::string_view code);
 
-// Empty when `code` can be an access code (1..8 characters, no control characters), else why not.
+// Empty when `code` can be an access code, else why not: 1..8 characters, each a letter A to Z
+// in either case, a digit, punctuation or a blank (ASCII, where upper-casing is well defined).
 std::string AccessCodeProblem(std::string_view code);
 
 // True when `typed`, upper-cased, is the site's access code. Throws std::runtime_error naming the

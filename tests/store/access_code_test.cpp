@@ -71,11 +71,15 @@ TEST(AccessCode, StoredCodeIsHashedAndComparedWithoutCase) {
 TEST(AccessCode, RefusesBadCodesAndBadEntries) {
   TempDir dir;
   const std::string ini = dir / "CX.ini";
-  for (const char* bad : {"", "123456789", "a\tb"}) {
+  // "é" and "ß" have no upper-case form the comparison could rely on.
+  for (const char* bad : {"", "123456789", "a\tb", "caf\xC3\xA9", "Stra\xC3\x9F" "e", "\xE9t\xE9"}) {
     EXPECT_THROW(SetAccessCode(ini, bad), std::invalid_argument) << bad;
     EXPECT_FALSE(AccessCodeProblem(bad).empty()) << bad;
   }
-  EXPECT_TRUE(AccessCodeProblem("12345678").empty());
+  for (const char* good : {"12345678", "Blue 7", "k-9!~{}"}) EXPECT_EQ(AccessCodeProblem(good), "") << good;
+  EXPECT_EQ(AccessCodeProblem("caf\xC3\xA9"),
+            "the access code may hold only the letters A to Z (in either case), digits, punctuation and blanks, "
+            "not \"\xC3\xA9\"");
   EXPECT_FALSE(std::filesystem::exists(ini));
 
   WriteBytes(ini, "[Security]\nAccessCode=K\n");
