@@ -2,6 +2,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/frmMainMenu.h"
@@ -22,10 +28,53 @@ std::string ProgramDirOption(const QStringList& args) {
   return {};
 }
 
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Where windows would go: a desktop session names its display, a test or a kiosk names a Qt
+// platform. Without either Qt would abort with a page of plug-in advice.
+bool DisplayNamed(int argc, char** argv) {
+  if (IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM")) return true;
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "-platform" || std::string_view(argv[i]).starts_with("-platform=")) return true;
+  return false;
+}
+
+// While the display is being opened, the platform's messages wait: a display that cannot be
+// reached ends the program with one line instead of an abort; otherwise they are passed on.
+QtMessageHandler passOn = nullptr;
+std::vector<std::pair<QtMsgType, QString>> platformMessages;
+
+void WhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+      if (IsSet(name)) named += (named.empty() ? "" : ", ") + std::string(name) + "=" + std::getenv(name);
+    std::fprintf(stderr, "calyxen: the display cannot be opened (%s); start the program from a desktop session\n",
+                 named.empty() ? "as the command line names it" : named.c_str());
+    std::_Exit(1);
+  }
+  if (context.category && std::string_view(context.category).starts_with("qt.qpa")) {
+    platformMessages.emplace_back(type, text);
+    return;
+  }
+  passOn(type, context, text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (!DisplayNamed(argc, argv)) {
+    std::fputs("calyxen: no display to show the program on (DISPLAY is not set); start it from a desktop session\n",
+               stderr);
+    return 1;
+  }
+  passOn = qInstallMessageHandler(WhileOpeningTheDisplay);
   QApplication app(argc, argv);
+  qInstallMessageHandler(passOn);
+  for (const auto& [type, text] : platformMessages) passOn(type, QMessageLogContext(), text);
   QApplication::setApplicationName(QStringLiteral("Calyxen"));
   // The program ends only through Exit, closing the main menu or a failed start-up.
   QApplication::setQuitOnLastWindowClosed(false);
