@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 
 #include "cli/cli.h"
@@ -41,7 +43,12 @@ std::string Context::DataFile() const { return JoinPath(DataDir(), kDataFileName
 
 std::string Context::DataDir() const {
   if (!dataDirOption.empty()) return dataDirOption;
-  return GetFilePath(SettingsFile());
+  // The program's own fallback (the first floppy drive) names no folder here: say what is missing.
+  const std::string ini = SettingsFile();
+  const std::string dir = GetFilePath(ini);
+  if (dir.empty() || !FindProfileString(ini, "Path", "FilePath"))
+    throw std::runtime_error(ini + ": no data location remembered ([Path] FilePath); give --data-dir DIR");
+  return dir;
 }
 
 std::string TakeOption(Args& args, const std::string& name) {
@@ -138,6 +145,8 @@ int main(int argc, char** argv) {
     const std::string name = args.front();
     args.erase(args.begin());
     Context ctx{calyxen::ResolveProgramDir(programDirOption, argv[0]), dataDirOption, std::cout, std::cerr};
+    if (std::error_code ec; !std::filesystem::is_directory(ctx.programDir, ec))
+      throw std::runtime_error(ctx.programDir + ": program folder not found");
     for (const auto& c : kCommands)
       if (name == c.name) return c.run(ctx, std::move(args));
     throw UsageError("unknown command '" + name + "'");

@@ -268,7 +268,9 @@ std::vector<std::string> CheckAnswerSheetTable(Database& db) {
 std::vector<SiteProblem> CheckQuestionDatabase(const std::string& programDir) {
   const std::string path = SiteFile(programDir, kDatabaseFileName);
   std::vector<SiteProblem> out;
-  auto add = [&](std::string problem) { out.push_back({path, 0, std::move(problem)}); };
+  auto add = [&, name = std::filesystem::path(path).filename().string()](std::string problem) {
+    out.push_back({name, 0, std::move(problem)});
+  };
   try {
     // Reading only: no need to keep the program from the file while checking.
     Database db = Database::Open(path, false);
@@ -289,9 +291,7 @@ std::vector<SiteProblem> CheckQuestionDatabase(const std::string& programDir) {
     if (!db.HasTable(kEnglish) || englishFit)
       for (const auto& p : CheckAnswerSheetTable(db)) add(p);
   } catch (const FileError& e) {
-    std::string what = e.what();
-    if (what.rfind(e.path() + ": ", 0) == 0) what.erase(0, e.path().size() + 2);
-    add("Error " + std::to_string(e.number()) + ":" + what);
+    out.push_back(UnreadableSiteFile(e));
   }
   return out;
 }

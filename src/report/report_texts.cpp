@@ -259,7 +259,7 @@ void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, 
       parse(ReadSiteText(programDir, name));
     } catch (const FileError& e) {
       if (!collect) throw;
-      problems.push_back({name, 0, e.numbered() + " (" + e.path() + ")"});
+      problems.push_back(UnreadableSiteFile(e));
     }
   };
   auto stopAtFirst = [&] {

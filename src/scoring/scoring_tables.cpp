@@ -382,7 +382,7 @@ std::vector<SiteProblem> CheckScoringTables(const std::string& programDir) {
   } catch (const ScoringTablesError& e) {
     problems.push_back({e.file(), e.line(), e.message()});
   } catch (const FileError& e) {
-    problems.push_back({name, 0, std::string("cannot be read: ") + e.what()});
+    problems.push_back(UnreadableSiteFile(e));
   }
   return problems;
 }

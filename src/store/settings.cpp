@@ -128,22 +128,23 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniLines& i
 
 }  // namespace
 
+std::optional<std::string> FindProfileString(const std::string& iniPath, std::string_view section,
+                                             std::string_view key, FileSystem& fs) {
+  const auto ini = Load(iniPath, fs);
+  if (!ini) return std::nullopt;
+  const auto range = FindSection(*ini, section);
+  if (!range) return std::nullopt;
+  for (std::size_t i = range->first; i < range->second; ++i) {
+    const auto kv = KeyValueOf(ini->lines[i].text);
+    if (kv && EqualNoCase(kv->first, key)) return std::string(Unquoted(kv->second));
+  }
+  return std::nullopt;
+}
+
 std::string GetProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t bufferSize, FileSystem& fs) {
   const std::size_t maxChars = bufferSize > 0 ? bufferSize - 1 : 0;
-  std::string value(fallback);
-  if (const auto ini = Load(iniPath, fs)) {
-    if (const auto range = FindSection(*ini, section)) {
-      for (std::size_t i = range->first; i < range->second; ++i) {
-        const auto kv = KeyValueOf(ini->lines[i].text);
-        if (kv && EqualNoCase(kv->first, key)) {
-          value = std::string(Unquoted(kv->second));
-          break;
-        }
-      }
-    }
-  }
-  return std::string(FirstChars(value, maxChars));
+  return std::string(FirstChars(FindProfileString(iniPath, section, key, fs).value_or(std::string(fallback)), maxChars));
 }
 
 void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
@@ -173,11 +174,11 @@ void WriteProfileString(const std::string& iniPath, std::string_view section, st
 bool IsTrueSetting(std::string_view value) { return value.substr(0, 3) == "Tru"; }
 
 std::string GetINISndPath(const std::string& iniPath, FileSystem& fs) {
-  return std::string(TrimText(GetProfileString(iniPath, "Path", "SndPath", "c:", 50, fs)));
+  return std::string(TrimText(FindProfileString(iniPath, "Path", "SndPath", fs).value_or("c:")));
 }
 
 std::string GetFilePath(const std::string& iniPath, FileSystem& fs) {
-  return std::string(TrimText(GetProfileString(iniPath, "Path", "FilePath", "a:", 50, fs)));
+  return std::string(TrimText(FindProfileString(iniPath, "Path", "FilePath", fs).value_or("a:")));
 }
 
 void SaveFilePath(const std::string& iniPath, std::string_view path, FileSystem& fs) {

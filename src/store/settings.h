@@ -2,6 +2,7 @@
 // CX.ini: the program's few persistent settings in private-profile form. Every read and write
 // goes to the file at once; a write changes one key in place and keeps every other line.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,12 @@
 
 namespace calyxen {
 
-// Value of [section] key (names compared case-insensitively), blanks and a matching pair of
-// quotes around it removed, cut to bufferSize - 1 characters; `fallback` when the file, section or key is missing.
+// Value of [section] key (names compared case-insensitively), whole, with blanks and a matching
+// pair of quotes around it removed; nothing when the file, section or key is missing.
+std::optional<std::string> FindProfileString(const std::string& iniPath, std::string_view section,
+                                             std::string_view key, FileSystem& fs = LocalFileSystem());
+
+// The same value cut to bufferSize - 1 characters, or `fallback` when it is missing.
 std::string GetProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                              std::string_view fallback, std::size_t bufferSize,
                              FileSystem& fs = LocalFileSystem());
@@ -20,7 +25,8 @@ std::string GetProfileString(const std::string& iniPath, std::string_view sectio
 void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                         std::string_view value, FileSystem& fs = LocalFileSystem());
 
-// Settings of the program, each reading or writing CX.ini at `iniPath`.
+// Settings of the program, each reading or writing CX.ini at `iniPath`. A folder is read back
+// whole, however long the path.
 std::string GetINISndPath(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
 std::string GetFilePath(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
 void SaveFilePath(const std::string& iniPath, std::string_view path, FileSystem& fs = LocalFileSystem());

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "store/file_error.h"
+
 namespace calyxen {
 
 std::string JoinPath(std::string_view dir, std::string_view name) {
@@ -35,6 +37,12 @@ std::string SiteFile(const std::string& dir, std::string_view name) {
 
 std::string FormatSiteProblem(const SiteProblem& p) {
   return p.file + ":" + (p.line > 0 ? std::to_string(p.line) + ":" : std::string()) + " " + p.problem;
+}
+
+SiteProblem UnreadableSiteFile(const FileError& e) {
+  std::string what = e.what();
+  if (what.starts_with(e.path() + ": ")) what.erase(0, e.path().size() + 2);
+  return {std::filesystem::path(e.path()).filename().string(), 0, "Error " + std::to_string(e.number()) + ":" + what};
 }
 
 std::string ResolveProgramDir(const std::string& option, const char* argv0) {

@@ -26,6 +26,11 @@ struct SiteProblem {
 };
 std::string FormatSiteProblem(const SiteProblem& p);
 
+class FileError;
+// The problem of a site file that cannot be read, under the file's name:
+// "Error 53:File not found", with what the system added.
+SiteProblem UnreadableSiteFile(const FileError& e);
+
 // Names of the program folder's files.
 inline constexpr std::string_view kSettingsFileName = "CX.ini";
 inline constexpr std::string_view kDatabaseFileName = "CX_32.mdb";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "cli_runner.h"
 #include "client_fixture.h"
 #include "store/client_record.h"
@@ -54,10 +57,83 @@ TEST(CliList, ReadCommandsNeverCreateTheDataFileAndUsageErrorsExitTwo) {
 
 TEST(CliSettings, SetThenGetThroughTheProgramFolder) {
   TempDir program;
-  auto r = RunCli("--program-dir " + ShellQuote(program.path()) + " settings set Path FilePath /media/usb0");
+  const std::string prog = "--program-dir " + ShellQuote(program.path());
+  auto r = RunCli(prog + " settings get Path FilePath");  // no CX.ini yet
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "calyxen-cli: " + program / "CX.ini" + ": File not found\n");
+
+  r = RunCli(prog + " settings set Path FilePath /media/usb0");
   ASSERT_EQ(r.status, 0) << r.err;
-  r = RunCli("--program-dir " + ShellQuote(program.path()) + " settings get path filepath");
+  r = RunCli(prog + " settings get path filepath");
   EXPECT_EQ(r.out, "/media/usb0\n");
+
+  // A key that is not there fails; an empty one is a value.
+  r = RunCli(prog + " settings get Path SndPath");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "calyxen-cli: " + program / "CX.ini" + ": no key SndPath in section [Path]\n");
+  ASSERT_EQ(RunCli(prog + " settings set Path SndPath ''").status, 0);
+  r = RunCli(prog + " settings get Path SndPath");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "\n");
+}
+
+TEST(CliSettings, AFolderOfAnyLengthIsRememberedWhole) {
+  TempDir program;
+  const std::string disk = program / "Calyxen data disks for the north office/assessment year two";
+  std::filesystem::create_directories(disk);
+  WriteBytes(disk + "/DATA401.CX", Record("Ann", "12"));
+  const std::string prog = "--program-dir " + ShellQuote(program.path());
+  ASSERT_EQ(RunCli(prog + " settings set Path FilePath " + ShellQuote(disk)).status, 0);
+  auto r = RunCli(prog + " settings get Path FilePath");
+  EXPECT_EQ(r.out, disk + "\n");
+  r = RunCli(prog + " list");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Ann"), std::string::npos) << r.out;
+}
+
+TEST(CliSetAccessCode, ALetterWithoutAReliableCaseIsRefused) {
+  TempDir program;
+  const std::string prog = "--program-dir " + ShellQuote(program.path());
+  auto r = RunCli(prog + " set-access-code", "caf\xC3\xA9\ncaf\xC3\xA9\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "calyxen-cli: set-access-code: the access code may hold only the letters A to Z (in either case), "
+                   "digits, punctuation and blanks, not \"\xC3\xA9\"; the access code is unchanged\n");
+  EXPECT_FALSE(std::filesystem::exists(program / "CX.ini"));
+
+  r = RunCli(prog + " set-access-code", "Cafe-9\nCafe-9\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(Cli, AMissingProgramFolderOrDataLocationIsSaidSo) {
+  TempDir program;
+  auto r = RunCli("--program-dir " + ShellQuote(program / "gone") + " list");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "calyxen-cli: " + program / "gone" + ": program folder not found\n");
+
+  r = RunCli("--program-dir " + ShellQuote(program.path()) + " list");  // no CX.ini, so no data location
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "calyxen-cli: " + program / "CX.ini" +
+                       ": no data location remembered ([Path] FilePath); give --data-dir DIR\n");
+}
+
+TEST(CliCheckSite, EveryLineNamesTheFileThenTheLineThenTheProblem) {
+  // A folder with the database unreadable, the scoring tables cut short and the rest missing.
+  TempDir program;
+  WriteBytes(program / "CX_32.mdb", "not a database");
+  WriteBytes(program / "CXB.TXT", "junk\n");
+  const auto r = RunCli("--program-dir " + ShellQuote(program.path()) + " check-site");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  const std::regex line(R"([A-Za-z0-9_.]+(:[0-9]+)?: \S.*)");
+  std::istringstream lines(r.out);
+  for (std::string l; std::getline(lines, l);) {
+    EXPECT_TRUE(std::regex_match(l, line)) << l;
+    EXPECT_EQ(l.find(program.path()), std::string::npos) << l;  // the file is named once, by its name
+  }
+  EXPECT_NE(r.out.find("CX_32.mdb: Error 3051:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CXB.TXT:1: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CXRPT.TXT: Error 53:File not found"), std::string::npos) << r.out;
 }
 
 }  // namespace

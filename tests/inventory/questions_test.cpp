@@ -221,7 +221,7 @@ TEST(QuestionDatabaseCheck, ReportsWhatKeepsATableFromThePresentation) {
   TempDir dir;
   const std::string path = dir / "CX_32.mdb";
   EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
-            std::vector<std::string>{path + ": Error 3024:Could not find file"});
+            std::vector<std::string>{"CX_32.mdb: Error 3024:Could not find file"});
 
   auto rows = StandardRows();
   {
@@ -236,24 +236,24 @@ TEST(QuestionDatabaseCheck, ReportsWhatKeepsATableFromThePresentation) {
          "CREATE TABLE SPANISH (ID INTEGER);");
   EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
             (std::vector<std::string>{
-                path + ": table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
-                path + ": table \"English\": row 4: ChoiceAudio1 \"a\\b\" is not a plain file name; sounds must stay in "
+                "CX_32.mdb: table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
+                "CX_32.mdb: table \"English\": row 4: ChoiceAudio1 \"a\\b\" is not a plain file name; sounds must stay in "
                        "the sound folder",
             }));
   RunSql(path, "UPDATE English SET ChoiceAudio1 = 'c4_1' WHERE ID = 4; DELETE FROM English WHERE ID = 30;");
   EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
             (std::vector<std::string>{
-                path + ": table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
-                path + ": table \"English\": row 30: ID 31 where item 30 belongs; the rows must be items 1..140 in "
+                "CX_32.mdb: table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
+                "CX_32.mdb: table \"English\": row 30: ID 31 where item 30 belongs; the rows must be items 1..140 in "
                        "stored order",
-                path + ": table \"English\": 139 rows; a presentation needs the 140 items",
+                "CX_32.mdb: table \"English\": 139 rows; a presentation needs the 140 items",
             }));
   RunSql(path, "INSERT INTO English (ID, ANSWER1, ANSWER2) VALUES (30, 'True', 'False');");
   // Row 30 is now stored last: the presentation would still show it out of turn.
   EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
             (std::vector<std::string>{
-                path + ": table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
-                path + ": table \"English\": row 30: ID 31 where item 30 belongs; the rows must be items 1..140 in "
+                "CX_32.mdb: table \"SPANISH\" is not offered: a language table is named exactly \"English\" or \"Spanish\"",
+                "CX_32.mdb: table \"English\": row 30: ID 31 where item 30 belongs; the rows must be items 1..140 in "
                        "stored order",
             }));
   // In item order again, the answer types are checked.
@@ -261,7 +261,7 @@ TEST(QuestionDatabaseCheck, ReportsWhatKeepsATableFromThePresentation) {
          "CREATE TABLE E2 AS SELECT * FROM English ORDER BY ID; DROP TABLE English; ALTER TABLE E2 RENAME TO English;"
          "DROP TABLE SPANISH;");
   EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
-            std::vector<std::string>{path + ": table \"English\": item 7: ANSWER2 \"Nope\" gives answer type 2 but "
+            std::vector<std::string>{"CX_32.mdb: table \"English\": item 7: ANSWER2 \"Nope\" gives answer type 2 but "
                                             "section 1 items are keyed as type 0"});
 }
 

@@ -104,11 +104,22 @@ TEST(Settings, LinesEndInCrLfLfOrALoneCrAndWritesKeepEachLineEnd) {
   }
 }
 
-TEST(Settings, PathValuesAreCutAt49AndTrueNeedsExactlyTru) {
+TEST(Settings, FoldersAreReadBackWholeAndTrueNeedsExactlyTru) {
   TempDir dir;
   const std::string ini = dir / "CX.ini";
-  WriteBytes(ini, "[Path]\nFilePath=" + std::string(60, 'p') + "\n");
-  EXPECT_EQ(GetFilePath(ini), std::string(49, 'p'));
+  // A folder under /media or /home is often longer than the 49 characters of old settings readers.
+  const std::string longFolder = "/media/office-staff/CALYXEN DATA 2024/" + std::string(300, 'p');
+  SaveFilePath(ini, longFolder);
+  EXPECT_EQ(GetFilePath(ini), longFolder);
+  WriteBytes(ini, "[Path]\nSndPath = " + longFolder + "  \n");
+  EXPECT_EQ(GetINISndPath(ini), longFolder);
+
+  // A missing key is not an empty value.
+  WriteBytes(ini, "[Path]\nFilePath=\n");
+  EXPECT_EQ(FindProfileString(ini, "Path", "FilePath"), "");
+  EXPECT_EQ(FindProfileString(ini, "Path", "SndPath"), std::nullopt);
+  EXPECT_EQ(FindProfileString(ini, "Other", "FilePath"), std::nullopt);
+  EXPECT_EQ(FindProfileString(dir / "none.ini", "Path", "FilePath"), std::nullopt);
 
   const struct { const char* value; bool want; } flags[] = {
       {"True", true}, {"Truthy", true}, {"TRUE", false}, {"true", false}, {"False", false}, {"1", false}, {"", false},
