@@ -16,8 +16,9 @@ namespace calyxen {
 class SingleInstance;
 
 struct AppState {
-  AppState(Messages& messages, Clock& clock, FileSystem& fs = LocalFileSystem())
-      : messages(messages), clock(clock), fs(fs) {}
+  AppState(Messages& messages, Clock& clock, PrinterService& printer, SoundPlayer& sound, FileChooser& files,
+           FileSystem& fs = LocalFileSystem())
+      : messages(messages), clock(clock), printer(printer), sound(sound), files(files), fs(fs) {}
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
@@ -57,10 +58,11 @@ struct AppState {
   // Platform services.
   Messages& messages;
   Clock& clock;
+  PrinterService& printer;
+  SoundPlayer& sound;
+  FileChooser& files;
   FileSystem& fs;
   SingleInstance* instance = nullptr;
-  PrinterService* printer = nullptr;
-  SoundPlayer* sound = nullptr;
 
   // Timer intervals of the splash and about screen (tests shorten them; the ticks stay the same).
   int RevealTickMs = 10;

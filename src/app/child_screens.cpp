@@ -7,19 +7,24 @@ namespace calyxen {
 
 // Each screen replaces its placeholder here as it is built.
 
-void ShowClientInfoForEdit(AppState& state, QWidget* parent) {
+bool ShowClientInfo(AppState& state, QWidget* parent) {
   state.ProceedFlag = false;
-  frmPlaceholder(QStringLiteral("Client Information"), parent).exec();
+  ShowPlaceholder(state, QStringLiteral("Client Information"), parent);
+  return state.ProceedFlag;
 }
 
-void ShowNewEntry(AppState&, QWidget* parent) { frmPlaceholder(QStringLiteral("Answer Sheet Entry"), parent).exec(); }
-
-void ShowSelectEntryMethod(AppState&, QWidget* parent) {
-  frmPlaceholder(QStringLiteral("Select Entry Method"), parent).exec();
+bool ShowNewEntry(AppState& state, QWidget* parent) {
+  state.ProceedFlag = false;
+  ShowPlaceholder(state, QStringLiteral("Answer Sheet Entry"), parent);
+  return state.ProceedFlag;
 }
 
-void ShowSupervisorOptions(AppState&, QWidget* parent) {
-  frmPlaceholder(QStringLiteral("Supervisor Options"), parent).exec();
+void ShowSelectEntryMethod(AppState& state, QWidget* parent) {
+  ShowPlaceholder(state, QStringLiteral("Select Entry Method"), parent);
+}
+
+void ShowSupervisorOptions(AppState& state, QWidget* parent) {
+  ShowPlaceholder(state, QStringLiteral("Supervisor Options"), parent);
 }
 
 }  // namespace calyxen
