@@ -4,12 +4,15 @@
 // by reference; members keep the names the screens know them by.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/services.h"
 #include "store/client_table.h"
 #include "store/data_location.h"
 #include "store/file_system.h"
+
+class QWidget;
 
 namespace calyxen {
 
@@ -63,6 +66,18 @@ struct AppState {
   FileChooser& files;
   FileSystem& fs;
   SingleInstance* instance = nullptr;
+
+  // Screens a test stands in for the screen under test (see app/child_screens.h); empty in the
+  // program, which opens the real ones.
+  struct StandIns {
+    std::function<bool(AppState&, QWidget*)> ClientInfo;
+    std::function<void(AppState&, QWidget*)> SelectEntryMethod;
+    std::function<bool(AppState&, QWidget*, const std::string&)> PresentQA;
+    std::function<bool(AppState&, QWidget*)> NewEntry;
+    std::function<void(AppState&, QWidget*)> SupervisorOptions;
+    std::function<void(AppState&, QWidget*)> Verify;
+    std::function<void(AppState&, QWidget*)> DelNames;
+  } standIns;
 
   // Timer intervals of the splash and about screen (tests shorten them; the ticks stay the same).
   int RevealTickMs = 10;
