@@ -19,7 +19,6 @@
 #include "app/logo.h"
 #include "app/num_lock.h"
 #include "app/screen_conventions.h"
-#include "store/cp1252.h"
 #include "store/data_location.h"
 #include "store/settings.h"
 
@@ -175,12 +174,8 @@ void frmMainMenu::RefreshNameDisplay() {
   if (state_.ClientCount <= 0 || !state_.RefreshClientList) return;
   rebuilding_ = true;
   lbNameDisplay_->clear();
-  for (int slot = 1; slot <= state_.ClientCount; ++slot) {
-    std::string name = Cp1252ToUtf8(state_.Clients[static_cast<std::size_t>(slot)].ClientName.view());
-    // A slot never written holds NULs, which a list cannot show.
-    std::replace(name.begin(), name.end(), '\0', ' ');
-    lbNameDisplay_->addItem(QString::number(slot) + QLatin1Char('-') + QString::fromStdString(name));
-  }
+  for (int slot = 1; slot <= state_.ClientCount; ++slot)
+    lbNameDisplay_->addItem(QString::fromStdString(ClientListLine(state_.Table, slot)));
   rebuilding_ = false;
 }
 

@@ -36,6 +36,7 @@ struct SwitchableMedium : FileSystem {
   void ReplaceFile(const std::string& p, std::string_view b) override { real.ReplaceFile(p, b); }  // CX.ini
   void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }
   void Remove(const std::string& p) override { Refuse(p); real.Remove(p); }
+  void Truncate(const std::string& p, std::uint64_t s) override { Refuse(p); real.Truncate(p, s); }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
 };
 
