@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "inventory/test_spec.h"  // kItemCount, SectionBounds
+#include "inventory/test_layout.h"  // kItemCount, SectionBounds
 #include "store/client_record.h"
 #include "store/file_system.h"
 #include "store/site_files.h"
