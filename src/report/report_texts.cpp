@@ -78,9 +78,9 @@ struct SiteText {
   std::vector<std::string> lines;
 };
 
-SiteText ReadSiteText(const std::string& programDir, const char* name) {
+SiteText ReadSiteText(const std::string& programDir, const char* name, FileSystem& fs) {
   const std::string path = SiteFile(programDir, name);
-  return {std::filesystem::path(path).filename().string(), SiteLines(LocalFileSystem().ReadFile(path))};
+  return {std::filesystem::path(path).filename().string(), SiteLines(fs.ReadFile(path))};
 }
 
 bool IsBlank(const std::string& s) { return TrimText(s).empty(); }
@@ -253,10 +253,10 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
 
 // Reads and parses every file. A report stops at the first problem; check-site (`collect`)
 // gathers them all, missing files included.
-void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect) {
+void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect, FileSystem& fs) {
   auto withFile = [&](const char* name, const std::function<void(const SiteText&)>& parse) {
     try {
-      parse(ReadSiteText(programDir, name));
+      parse(ReadSiteText(programDir, name, fs));
     } catch (const FileError& e) {
       if (!collect) throw;
       problems.push_back(UnreadableSiteFile(e));
@@ -296,17 +296,17 @@ void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, 
 
 }  // namespace
 
-ReportTexts LoadReportTexts(const std::string& programDir) {
+ReportTexts LoadReportTexts(const std::string& programDir, FileSystem& fs) {
   ReportTexts t;
   Problems problems;
-  ReadAll(programDir, t, problems, false);
+  ReadAll(programDir, t, problems, false, fs);
   return t;
 }
 
 std::vector<SiteProblem> CheckReportTexts(const std::string& programDir) {
   ReportTexts t;
   Problems problems;
-  ReadAll(programDir, t, problems, true);
+  ReadAll(programDir, t, problems, true, LocalFileSystem());
   return problems;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "store/file_system.h"
 #include "store/site_files.h"
 
 namespace calyxen {
@@ -60,7 +61,7 @@ extern const std::vector<std::string> kReviewPlaceholders;
 extern const std::vector<std::string> kElevatedPlaceholders;
 
 // Reads every report text. A missing file throws FileError; a malformed one ReportTextError.
-ReportTexts LoadReportTexts(const std::string& programDir);
+ReportTexts LoadReportTexts(const std::string& programDir, FileSystem& fs = LocalFileSystem());
 
 // Every problem of the report texts, for check-site (missing files included).
 std::vector<SiteProblem> CheckReportTexts(const std::string& programDir);
