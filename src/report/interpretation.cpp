@@ -197,10 +197,19 @@ int StatementBand(int percentile) {
   return 0;
 }
 
+std::array<int, 7> InterpretedScores(const ScoringRun& run) {
+  std::array<int, 7> p = run.ScaleScores;
+  for (int s = 1; s <= 6; ++s)
+    if (!run.Scored(s)) p[static_cast<std::size_t>(s)] = kNotScored;
+  return p;
+}
+
 std::string SummaryText(const std::array<int, 7>& p) {
   std::string text;
-  for (int s = 1; s <= 6; ++s)
-    text += kSummaryStatements[static_cast<std::size_t>(s)][static_cast<std::size_t>(StatementBand(p[static_cast<std::size_t>(s)]))];
+  for (std::size_t s = 1; s <= 6; ++s)
+    text += p[s] == kNotScored
+                ? "The " + std::string(kScaleDisplayNames[s]) + " Scale was not scored because too many items were omitted.  "
+                : kSummaryStatements[s][static_cast<std::size_t>(StatementBand(p[s]))];
   return text;
 }
 
@@ -315,7 +324,7 @@ void WriteInvalidProfile(ReportContext& ctx) {
 }
 
 std::string FillReview(const ReportContext& ctx, int elevatedCount) {
-  const auto& p = ctx.run.ScaleScores;
+  const auto p = InterpretedScores(ctx.run);
   const auto counts = CountReview(p);
   const int band = StatementBand(p[Truthfulness]);
   std::string text = ctx.texts.ReviewNoteText;
@@ -346,10 +355,10 @@ std::string FillReview(const ReportContext& ctx, int elevatedCount) {
 }
 
 std::string FillElevatedText(const ReportContext& ctx, int s) {
-  const auto& p = ctx.run.ScaleScores;
+  const auto p = InterpretedScores(ctx.run);
   std::string text = ctx.texts.ElevatedTexts[static_cast<std::size_t>(s)][p[static_cast<std::size_t>(s)] >= 90 ? 0 : 1];
-  for (int k = 1; k <= 6; ++k)
-    ReplaceAll(text, "<<S" + std::to_string(k) + "PP>>", OrdinalText(p[static_cast<std::size_t>(k)]));
+  for (std::size_t k = 1; k <= 6; ++k)
+    ReplaceAll(text, "<<S" + std::to_string(k) + "PP>>", p[k] == kNotScored ? "(not scored)" : OrdinalText(p[k]));
   ReplaceAll(text, "<<ESN>>", JoinElevatedNames(p));
   ReplaceAll(text, "<<ElevatedScales-Alcohol>>", OrNone(JoinElevatedNames(p, Alcohol)));
   ReplaceAll(text, "<<ElevatedScales-Drugs>>", OrNone(JoinElevatedNames(p, Drugs)));
@@ -371,7 +380,7 @@ std::string FillElevatedText(const ReportContext& ctx, int s) {
 
 void WriteReview(ReportContext& ctx, int elevatedCount) {
   auto& w = ctx.w;
-  const auto& p = ctx.run.ScaleScores;
+  const auto p = InterpretedScores(ctx.run);
   const std::string filled = FillReview(ctx, elevatedCount);
   for (std::size_t start = 0; start <= filled.size();) {
     std::size_t end = filled.find("<BR>", start);

@@ -91,7 +91,6 @@ void WriteTruisms(ReportWriter& w) {
 void WriteProfileChart(ReportContext& ctx) {
   auto& w = ctx.w;
   const auto& p = ctx.run.ScaleScores;
-  const auto& omitted = ctx.run.OmittedCounts;
   const bool inaccurate = p[Truthfulness] >= 90;
   w.Spaces(7);
   w.Text("MEASURES");
@@ -113,12 +112,12 @@ void WriteProfileChart(ReportContext& ctx) {
   const std::string dotted = kDottedBar;
   for (int s = 1; s <= 6; ++s) {
     const int percentile = p[static_cast<std::size_t>(s)];
-    const int omits = omitted[static_cast<std::size_t>(s)];
+    const bool scored = ctx.run.Scored(s);
     const int stars = std::clamp(percentile * 10 / 25, 0, 39);
     w.Spaces(7);
     w.Text(ScaleNames[static_cast<std::size_t>(s)]);
-    w.Column(percentile < 10 && omits <= 4 ? 29 : 28);
-    if (omits > 4) {
+    w.Column(percentile < 10 && scored ? 29 : 28);
+    if (!scored) {
       w.Text(" **");
       w.Column(38);
       w.Text("Scale not scored, insufficient answers");
@@ -206,12 +205,11 @@ void WriteResponseListing(ReportContext& ctx) {
 std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables, const ScoringRun& run, int slot) {
   ReportWriter w(run.client.ClientHeader[1]);
   ReportContext ctx{w, texts, tables, run, BuildCategoryTexts(texts, tables, run)};
-  const auto& p = run.ScaleScores;
 
   WriteHeader(w, run);
   WriteProfileChart(ctx);
 
-  if (p[Truthfulness] >= 95) {  // invalid profile: the scores say nothing about the client
+  if (run.ScaleScores[Truthfulness] >= 95) {  // invalid profile: the scores say nothing about the client
     w.EndLine();
     w.EndLine();
     w.LineCount += 2;
@@ -221,6 +219,8 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
     return w.Finish();
   }
 
+  // A scale not scored is elevated nowhere, however its percentile reads.
+  const auto p = InterpretedScores(run);
   int elevatedCount = 0;
   for (int s = 2; s <= 6; ++s)
     if (p[static_cast<std::size_t>(s)] >= 70) ++elevatedCount;
@@ -243,7 +243,7 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
   Line(w, 12, std::string(60, '-'));
   w.LineCount += 2;
   for (int s = 1; s <= 6; ++s) {
-    if (run.OmittedCounts[static_cast<std::size_t>(s)] > 4) {
+    if (!run.Scored(s)) {
       Line(w, 6, ScaleNames[static_cast<std::size_t>(s)]);
       ++w.LineCount;
       WriteNotScorable(w, 1);

@@ -32,6 +32,11 @@ struct ReportContext {
 };
 
 // ---- Interpretation texts ----
+// The percentiles the narrative reads: a scale not scored (too many omitted items) holds
+// kNotScored, so it is neither elevated nor severe, is discussed nowhere, and the summary says
+// it was not scored.
+inline constexpr int kNotScored = -1;
+std::array<int, 7> InterpretedScores(const ScoringRun& run);
 std::string NumberWord(int n);   // 0 "no" .. 12 "twelve"; other numbers give ""
 std::string OrdinalText(int n);  // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th
 // Display names of scales 2..6 at the 70th percentile or above, except scale `except`,
@@ -39,6 +44,7 @@ std::string OrdinalText(int n);  // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 
 std::string JoinElevatedNames(const std::array<int, 7>& ScaleScores, int except = 0);
 // Statement band of a percentile: 0 (0-39), 1 (40-54), 2 (55-69), 3 (70-89), 4 (90-94), 5 (95+).
 int StatementBand(int percentile);
+// The six summary statements of InterpretedScores, in scale order.
 std::string SummaryText(const std::array<int, 7>& ScaleScores);
 // The review note for the elevated (70-89) and severe (90+) scales 2..6; empty when none is.
 std::string ReviewNote(const std::array<int, 7>& ScaleScores);

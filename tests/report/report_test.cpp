@@ -18,6 +18,7 @@ using testing::CopySite;
 using testing::FixtureClients;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::TrueItems;
 using testing::WriteBytes;
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -41,6 +42,25 @@ std::string FixtureReport(int slot) {
   TempDir dir;
   CopySite(dir / "site");
   return ReadBytes(ProduceReport(dir / "site", FixtureClients(), slot));
+}
+
+// The report of one client made up for a test, in slot 1 of a copy of the fixture site.
+std::string ClientReport(const ClientRecord& client, const std::string& site = testing::kReportSite) {
+  TempDir dir;
+  std::filesystem::copy(site, dir / "site", std::filesystem::copy_options::recursive);
+  ClientTable table;
+  table.Clients[1] = client;
+  table.ClientCount = 1;
+  return ReadBytes(ProduceReport(dir / "site", table, 1));
+}
+
+// The report's words with the justification's extra blanks taken out, to find a sentence of a
+// paragraph whatever its line breaks.
+std::string RunningText(const std::string& bytes) {
+  std::string out;
+  std::istringstream words(bytes);
+  for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
 }
 
 // A whole report against its reviewed expected file; on a difference the report is left in the
@@ -124,6 +144,13 @@ TEST(InterpretationTexts, SummaryStatementsFollowPercentileBands) {
   const std::pair<int, int> bands[] = {{0, 0}, {39, 0}, {40, 1}, {54, 1}, {55, 2}, {69, 2},
                                        {70, 3}, {89, 3}, {90, 4}, {94, 4}, {95, 5}, {99, 5}};
   for (const auto& [p, band] : bands) EXPECT_EQ(StatementBand(p), band) << p;
+  EXPECT_EQ(SummaryText({0, 55, kNotScored, 95, 0, kNotScored, 94}),
+            "Calyxen results are accurate, yet some denial is present.  "
+            "The Alcohol Scale was not scored because too many items were omitted.  "
+            "Serious drug abuse problems are present.  Rule out \"recovering.\"  "
+            "Few symptoms of depression, pain or suffering are evident.  "
+            "The Suicide Scale was not scored because too many items were omitted.  "
+            "This individual is overwhelmed and can't cope with stress.  ");
   EXPECT_EQ(SummaryText({0, 55, 54, 95, 0, 70, 94}),
             "Calyxen results are accurate, yet some denial is present.  "
             "Social drinking is likely, but it does not present as a problem.  "
@@ -285,6 +312,38 @@ TEST(Report, OneElevatedScaleWithOmissionsAndItem123) {
   EXPECT_EQ(alcohol[7].substr(0, 37), "       123. Drinking and drug problem");
   EXPECT_TRUE(HasLine(lines, "      113. Drinking is not a problem       114. Not a substance abuser"));
   EXPECT_TRUE(HasLine(lines, "      123. Has drinking and drug problem   124. No loss of lic./independence"));
+}
+
+TEST(Report, ScaleWithTooManyOmittedItemsIsNotScoredAnywhere) {
+  // Alcohol 70; Drugs three True answers (raw 3, the 25th percentile) and four items left blank,
+  // which set its percentile to 99.
+  const std::string bytes = ClientReport(testing::FixtureClient(
+      "DORA OMIT", TrueItems(21, 26, TrueItems(31, 33, {{34, '0'}, {35, '0'}, {36, '0'}, {37, '0'}}))));
+  const auto lines = Lines(bytes);
+  EXPECT_TRUE(HasLine(lines, "       DRUGS                **       Scale not scored, insufficient answers"));
+  EXPECT_TRUE(HasLine(lines, "       ** Too many omitted items     0               40          70      90 100"));
+  const auto heading = std::find(lines.begin(), lines.end(), "      DRUGS");
+  ASSERT_LT(heading + 2, lines.end());
+  EXPECT_EQ(heading[2], "        This scale  is inaccurate  and  not  scorable  because  the respondent");
+  for (const auto& line : lines) EXPECT_EQ(line.find("DRUGS SCALE:"), std::string::npos) << line;
+  const std::string text = RunningText(bytes);
+  EXPECT_NE(text.find("One scale is elevated. The ALCOHOL SCALE is discussed first."), std::string::npos) << text;
+  EXPECT_NE(text.find("The Drugs Scale was not scored because too many items were omitted. "), std::string::npos);
+  EXPECT_EQ(text.find("Serious drug abuse"), std::string::npos);
+  EXPECT_EQ(text.find("Drugs stand at"), std::string::npos);
+  EXPECT_NE(text.find("There is one elevated scale (Alcohol)"), std::string::npos);
+}
+
+TEST(Report, StressCopingWithEveryItemOmittedIsNotScored) {
+  std::map<int, char> answers = TrueItems(21, 26);
+  for (int item = 90; item <= 110; ++item) answers[item] = ' ';
+  const std::string bytes = ClientReport(testing::FixtureClient("SETH BLANK", answers));
+  const auto lines = Lines(bytes);
+  EXPECT_TRUE(HasLine(lines, "       STRESS COPING        **       Scale not scored, insufficient answers"));
+  EXPECT_TRUE(HasLine(lines, "      STRESS COPING"));
+  for (const auto& line : lines) EXPECT_EQ(line.find("STRESS COPING SCALE:"), std::string::npos) << line;
+  EXPECT_NE(RunningText(bytes).find("suicidal ideation is evident. The Stress Coping Scale was not scored because too many items were omitted."),
+            std::string::npos);
 }
 
 TEST(Report, PageTenHeaderShowsZero) {
