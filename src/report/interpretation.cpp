@@ -323,14 +323,21 @@ void WriteInvalidProfile(ReportContext& ctx) {
   }
 }
 
+int TruthStatement(int percentile) {
+  if (percentile < 20) return 0;
+  if (percentile < 40) return 1;
+  if (percentile < 55) return 2;
+  if (percentile < 70) return 3;
+  if (percentile < 90) return 4;
+  return 5;
+}
+
 std::string FillReview(const ReportContext& ctx, int elevatedCount) {
   const auto p = InterpretedScores(ctx.run);
   const auto counts = CountReview(p);
-  const int band = StatementBand(p[Truthfulness]);
+  const auto statement = static_cast<std::size_t>(TruthStatement(p[Truthfulness]));
   std::string text = ctx.texts.ReviewNoteText;
-  ReplaceAll(text, "<<T1S>>",
-             std::string(kTruthOpenings[static_cast<std::size_t>(band)]) + OrdinalText(p[Truthfulness]) +
-                 kTruthClosings[static_cast<std::size_t>(band)]);
+  ReplaceAll(text, "<<T1S>>", kTruthOpenings[statement] + OrdinalText(p[Truthfulness]) + kTruthClosings[statement]);
   ReplaceAll(text, "<<#Elevated>>", Capitalised(NumberWord(elevatedCount)));
   ReplaceAll(text, "<<ES1>>", ScaleNames[static_cast<std::size_t>(FirstDiscussed(p))]);
   // The second discussed scale and the words that join it to the first ("The SUICIDE SCALE<<ES2P>>
@@ -345,7 +352,7 @@ std::string FillReview(const ReportContext& ctx, int elevatedCount) {
   if (counts.elevated == 0 && counts.severe == 0) {
     scales = "This client has no elevated scale scores, i.e., no scale scores at the 70th percentile or higher range.";
   } else {
-    scales = "This client has " + NumberWord(counts.elevated) + " elevated (70th percentile or higher) scale " +
+    scales = "This client has " + NumberWord(counts.elevated) + " elevated (70th to 89th percentile) scale " +
              (counts.elevated == 1 ? "score" : "scores") + " and " + NumberWord(counts.severe) +
              " severe (90th percentile or higher) scale " + (counts.severe == 1 ? "score" : "scores") + ".";
   }

@@ -46,6 +46,9 @@ std::string JoinElevatedNames(const std::array<int, 7>& ScaleScores, int except 
 int StatementBand(int percentile);
 // The six summary statements of InterpretedScores, in scale order.
 std::string SummaryText(const std::array<int, 7>& ScaleScores);
+// The Truthfulness statement of the review for a Truthfulness percentile below 95: 0 (0-19),
+// 1 (20-39), 2 (40-54), 3 (55-69), 4 (70-89), 5 (90-94), in step with the summary's bands.
+int TruthStatement(int percentile);
 // The review note for the elevated (70-89) and severe (90+) scales 2..6; empty when none is.
 std::string ReviewNote(const std::array<int, 7>& ScaleScores);
 // The lines WriteParagraph writes: at most 71 characters, broken at spaces, every line but the

@@ -196,7 +196,7 @@ TEST(InterpretationTexts, ElevatedTextNamesNoneWhenNoOtherScaleIsElevated) {
   const ReportTexts texts = LoadReportTexts(testing::kReportSite);
   const ScoringTables tables = LoadScoringTables(testing::kReportSite + "/CXB.TXT");
   ScoringRun run;
-  run.ScaleScores = {0, 20, 95, 10, 10, 10, 10};  // Alcohol severe, nothing else elevated
+  run.ScaleScores = {0, 15, 95, 10, 10, 10, 10};  // Alcohol severe, nothing else elevated
   ReportWriter w("Test");
   ReportContext ctx{w, texts, tables, run, {}};
   const std::string filled = FillElevatedText(ctx, Alcohol);
@@ -204,10 +204,51 @@ TEST(InterpretationTexts, ElevatedTextNamesNoneWhenNoOtherScaleIsElevated) {
   EXPECT_NE(filled.find("Also elevated: none."), std::string::npos) << filled;
   // The most candid Truthfulness statement is a whole sentence before the text that follows it.
   const std::string review = FillReview(ctx, 1);
-  EXPECT_NE(review.find("(20th percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are "
+  EXPECT_NE(review.find("(15th percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are "
                         "truthful and accurate."),
             std::string::npos)
       << review;
+}
+
+TEST(InterpretationTexts, TruthfulnessStatementAgreesWithTheSummary) {
+  ReportTexts texts;
+  texts.ReviewNoteText = "<<T1S>>";
+  const ScoringTables tables;
+  const std::pair<int, const char*> cases[] = {
+      {0, "This individual's Truthfulness Scale score (0th percentile) confirms"},
+      {19, "This individual's Truthfulness Scale score (19th percentile) confirms"},
+      {20, "This client's Truthfulness Scale score (20th percentile) reflects their straightforward"},
+      {39, "This client's Truthfulness Scale score (39th percentile) reflects their straightforward"},
+      {40, "This person's Truthfulness Scale score (40th percentile) corroborates"},
+      {54, "This person's Truthfulness Scale score (54th percentile) corroborates"},
+      {55, "This Truthfulness Scale score (55th percentile) reflects problem minimization"},
+      {69, "This Truthfulness Scale score (69th percentile) reflects problem minimization"},
+      {70, "This Truthfulness Scale score (70th percentile) exposes a lot of denial"},
+      {89, "This Truthfulness Scale score (89th percentile) exposes a lot of denial"},
+      // The summary calls these results not accurate; the review must not call them accurate.
+      {92, "This Truthfulness Scale score (92nd percentile) exposes extreme denial"},
+      {94, "This Truthfulness Scale score (94th percentile) exposes extreme denial"},
+  };
+  for (const auto& [percentile, opening] : cases) {
+    ScoringRun run;
+    run.ScaleScores = {0, percentile, 80, 0, 0, 0, 0};
+    ReportWriter w("N");
+    ReportContext ctx{w, texts, tables, run, {}};
+    EXPECT_EQ(FillReview(ctx, 1).rfind(opening, 0), 0u) << percentile << ": " << FillReview(ctx, 1);
+  }
+}
+
+TEST(InterpretationTexts, ReviewCountsElevatedAndSevereScalesApart) {
+  ReportTexts texts;
+  texts.ReviewNoteText = "<<ReviewScales>>";
+  const ScoringTables tables;
+  ScoringRun run;
+  run.ScaleScores = {0, 20, 10, 95, 10, 10, 10};  // one severe scale, none at 70-89
+  ReportWriter w("N");
+  ReportContext ctx{w, texts, tables, run, {}};
+  EXPECT_EQ(FillReview(ctx, 1),
+            "This client has no elevated (70th to 89th percentile) scale scores and one severe (90th percentile or "
+            "higher) scale score.");
 }
 
 TEST(InterpretationTexts, ParagraphLinesAreJustifiedToWidthButTheLast) {
