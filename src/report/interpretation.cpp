@@ -134,11 +134,25 @@ std::string Justify(std::string line) {
   return line;
 }
 
-// Centred in a 70-column field.
-void WriteCentred(ReportWriter& w, const std::string& text) {
-  w.Spaces((70 - static_cast<int>(text.size())) / 2);
-  w.Text(text);
-  w.EndLine();
+// Lines centred in a 70-column field; a text longer than the field is broken at a space, before
+// its parenthesis when that fits, so a list of names stays whole.
+std::vector<std::string> CentredLines(const std::string& text) {
+  std::vector<std::string> pieces = {text};
+  if (text.size() > 70) {
+    std::size_t cut = text.find(" (");
+    if (cut == std::string::npos || cut > 70 || text.size() - cut - 1 > 70) cut = text.rfind(' ', 70);
+    if (cut != std::string::npos) pieces = {text.substr(0, cut), text.substr(cut + 1)};
+  }
+  for (auto& piece : pieces) piece.insert(0, static_cast<std::size_t>(std::max(0, (70 - static_cast<int>(piece.size())) / 2)), ' ');
+  return pieces;
+}
+
+void WriteCounted(ReportWriter& w, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    w.Text(line);
+    w.EndLine();
+    ++w.LineCount;
+  }
 }
 
 // The texts of a category for a sentence: without their leading item numbers (the listing
@@ -257,14 +271,19 @@ std::vector<std::string> FormatParagraph(std::string_view text) {
   return lines;
 }
 
-void WriteParagraph(ReportWriter& w, std::string_view text) {
+std::vector<std::string> ParagraphLines(std::string_view text) {
   // Line ends of a template file join its lines into running text; the emphasis and superscript
   // markers of the site's texts have no place in a plain-text report.
   std::string t(text);
   ReplaceAll(t, "\r\n", " ");
   ReplaceAll(t, "\n", " ");
   for (const char* marker : {"<sup>", "</sup>", "<B>", "</B>"}) ReplaceAll(t, marker, "");
-  for (const auto& line : FormatParagraph(t)) {
+  return FormatParagraph(t);
+}
+
+void WriteLines(ReportWriter& w, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    w.RoomFor(1);
     w.Spaces(7);
     w.Text(line);
     w.EndLine();
@@ -272,11 +291,21 @@ void WriteParagraph(ReportWriter& w, std::string_view text) {
   }
 }
 
+void WriteParagraph(ReportWriter& w, std::string_view text, int after) {
+  const auto lines = ParagraphLines(text);
+  w.KeepTogether(static_cast<int>(lines.size()) + after);
+  WriteLines(w, lines);
+}
+
 void WriteRiskParagraph(ReportContext& ctx, int s) {
   auto& w = ctx.w;
   const int p = ctx.run.ScaleScores[static_cast<std::size_t>(s)];
   const RiskRangeResult range = RiskRange(p);
   const std::string percent = std::to_string(p);
+  const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
+  const auto section = sections.find(range.label);
+  const int lines = section == sections.end() ? 0 : static_cast<int>(section->second.size());
+  w.KeepTogether(1 + lines);  // the heading stays with its paragraph
   w.Spaces(7);
   w.Text(ScaleNames[static_cast<std::size_t>(s)]);
   w.Text(" SCALE: ");
@@ -287,18 +316,18 @@ void WriteRiskParagraph(ReportContext& ctx, int s) {
   w.Text(percent.substr(percent.size() > 2 ? percent.size() - 2 : 0));
   w.EndLine();
   ++w.LineCount;
-  const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
-  const auto section = sections.find(range.label);
   if (section == sections.end()) return;
   for (const auto& line : section->second) {
+    w.RoomFor(1);
     w.Spaces(8);
     w.Text(line);
     w.EndLine();
-    if (++w.LineCount == ReportWriter::kPageLines) w.NewReportPage();
+    ++w.LineCount;
   }
 }
 
 void WriteNotScorable(ReportWriter& w, int kind) {
+  w.KeepTogether(3);
   w.EndLine();
   w.Spaces(8);
   w.Text(kind == 1 ? "This scale  is inaccurate  and  not  scorable  because  the respondent"
@@ -316,6 +345,7 @@ void WriteNotScorable(ReportWriter& w, int kind) {
 
 void WriteInvalidProfile(ReportContext& ctx) {
   for (const auto& line : ctx.texts.InvalidProfileLines) {
+    ctx.w.RoomFor(1);
     ctx.w.Spaces(7);
     ctx.w.Text(line);
     ctx.w.EndLine();
@@ -388,6 +418,7 @@ std::string FillElevatedText(const ReportContext& ctx, int s) {
 void WriteReview(ReportContext& ctx, int elevatedCount) {
   auto& w = ctx.w;
   const auto p = InterpretedScores(ctx.run);
+  std::vector<std::vector<std::string>> paragraphs;
   const std::string filled = FillReview(ctx, elevatedCount);
   for (std::size_t start = 0; start <= filled.size();) {
     std::size_t end = filled.find("<BR>", start);
@@ -395,51 +426,50 @@ void WriteReview(ReportContext& ctx, int elevatedCount) {
     const std::string piece = filled.substr(start, end - start);
     start = end + 4;
     // A piece of nothing but line ends (after the last "<BR>") makes no paragraph.
-    if (piece.find_first_not_of(" \r\n") == std::string::npos) continue;
-    WriteParagraph(w, piece);
-    w.EndLine();
-    ++w.LineCount;
+    if (piece.find_first_not_of(" \r\n") != std::string::npos) paragraphs.push_back(ParagraphLines(piece));
+  }
+
+  // The heading stays with the first paragraph, each paragraph with its empty line.
+  w.KeepTogether(2 + (paragraphs.empty() ? 0 : static_cast<int>(paragraphs.front().size()) + 1));
+  WriteCounted(w, {std::string(30, ' ') + "Calyxen Review", std::string(30, ' ') + "-------------------------"});
+  for (const auto& lines : paragraphs) {
+    w.KeepTogether(static_cast<int>(lines.size()) + 1);
+    WriteLines(w, lines);
+    WriteCounted(w, {""});
     if (w.LineCount + 4 > ReportWriter::kPageLines) w.NewReportPage();
   }
-  if (w.LineCount + 6 > ReportWriter::kPageLines) w.NewReportPage();
-  w.Spaces(28);
-  w.Text("Elevated Scale Discussion");
-  w.EndLine();
-  w.Spaces(28);
-  w.Text("-------------------------");
-  w.EndLine();
-  w.EndLine();
 
+  // The discussion's heading and introduction stay with the first scale's text.
   const bool suicide = p[Suicide] >= 70;
+  std::vector<std::string> intro;
   if (elevatedCount == 1) {
-    WriteCentred(w, suicide ? "The elevated Suicide Scale is discussed." : "The elevated scale is discussed.");
+    intro = CentredLines(suicide ? "The elevated Suicide Scale is discussed." : "The elevated scale is discussed.");
   } else if (suicide) {
-    WriteCentred(w, "An elevated Suicide Scale is discussed along with");
-    WriteCentred(w, "the highest \"other\" elevated scale.");
+    intro = CentredLines("An elevated Suicide Scale is discussed along with");
+    intro.push_back(CentredLines("the highest \"other\" elevated scale.").front());
   } else {
-    WriteCentred(w, "The two highest elevated scales are discussed.");
+    intro = CentredLines("The two highest elevated scales are discussed.");
   }
-  w.EndLine();
-
+  intro.emplace_back();
   const int first = FirstDiscussed(p);
-  WriteParagraph(w, FillElevatedText(ctx, first));
-  w.EndLine();
+  const auto firstText = ParagraphLines(FillElevatedText(ctx, first));
+  w.KeepTogether(3 + static_cast<int>(intro.size() + firstText.size()) + 1);
+  WriteCounted(w, {std::string(28, ' ') + "Elevated Scale Discussion", std::string(28, ' ') + "-------------------------", ""});
+  WriteCounted(w, intro);
+  WriteLines(w, firstText);
+  WriteCounted(w, {""});
   if (elevatedCount > 1) {
-    WriteParagraph(w, FillElevatedText(ctx, SecondDiscussed(p)));
-    w.EndLine();
+    WriteParagraph(w, FillElevatedText(ctx, SecondDiscussed(p)), 1);
+    WriteCounted(w, {""});
   }
 
-  const std::string closing =
+  auto closing = CentredLines(
       elevatedCount == 1
           ? "There is one elevated scale (" + std::string(kScaleDisplayNames[static_cast<std::size_t>(first)]) + ")"
-          : "There are " + NumberWord(elevatedCount) + " elevated scales (" + JoinElevatedNames(p) + ")";
-  if (closing.size() <= 70) {
-    WriteCentred(w, closing);
-  } else {
-    const std::size_t cut = closing.rfind(' ', 70);
-    WriteCentred(w, closing.substr(0, cut));
-    WriteCentred(w, closing.substr(cut + 1));
-  }
+          : "There are " + NumberWord(elevatedCount) + " elevated scales (" + JoinElevatedNames(p) + ")");
+  closing.emplace_back();  // an empty line before the summary that follows
+  w.KeepTogether(static_cast<int>(closing.size()));
+  WriteCounted(w, closing);
 }
 
 }  // namespace calyxen

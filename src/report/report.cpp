@@ -15,6 +15,7 @@ namespace {
 constexpr const char* kOpenBar = "-               -           -       -   -";
 constexpr const char* kClosedBar = "+---------------+-----------+-------+---+";
 constexpr const char* kDottedBar = "-...............-...........-.......-...-";
+constexpr int kRecommendationLines = 1 + 6 + 2 + 1;
 
 void Line(ReportWriter& w, int spaces, std::string_view text) {
   w.Spaces(spaces);
@@ -68,8 +69,9 @@ void WriteNoElevation(ReportContext& ctx) {
     start = end + 2;
   }
   for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    w.RoomFor(1);
     Line(w, 7, lines[i]);
-    if (++w.LineCount > ReportWriter::kPageLines) w.NewReportPage();
+    ++w.LineCount;
   }
 }
 
@@ -169,7 +171,7 @@ void WriteRecommendations(ReportContext& ctx, int slot) {
   w.Number(slot);
   w.Text(")");
   w.EndLine();
-  w.LineCount += 1 + 6 + 2 + 1;
+  w.LineCount += kRecommendationLines;
   w.BlankIfRoom();
 }
 
@@ -199,6 +201,7 @@ void WriteResponseListing(ReportContext& ctx) {
     }
     w.EndLine();
   }
+  w.LineCount += 2 + 3;
   w.BlankIfRoom();
 }
 
@@ -227,23 +230,27 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
   if (elevatedCount == 0) {
     WriteNoElevation(ctx);
   } else {
-    Line(w, 30, "Calyxen Review");
-    Line(w, 30, "-------------------------");
-    w.LineCount += 2;
     WriteReview(ctx, elevatedCount);
+    const auto summary = ParagraphLines(SummaryText(p));
+    w.KeepTogether(2 + static_cast<int>(summary.size()));
     Line(w, 39, "Summary");
     Line(w, 39, "-------");
     w.LineCount += 2;
-    WriteParagraph(w, SummaryText(p));
+    WriteLines(w, summary);
   }
 
-  if (w.LineCount + 6 > ReportWriter::kPageLines) w.NewReportPage();
-  else w.EndLine();
+  if (w.LineCount + 6 > ReportWriter::kPageLines) {
+    w.NewReportPage();
+  } else {
+    w.EndLine();
+    ++w.LineCount;
+  }
   Line(w, 12, "SUMMARY PARAGRAPHS EXPLAINING CLIENT'S ATTAINED SCALE SCORES");
   Line(w, 12, std::string(60, '-'));
   w.LineCount += 2;
   for (int s = 1; s <= 6; ++s) {
     if (!run.Scored(s)) {
+      w.KeepTogether(1 + 3);  // the heading stays with its statement
       Line(w, 6, ScaleNames[static_cast<std::size_t>(s)]);
       ++w.LineCount;
       WriteNotScorable(w, 1);
@@ -262,11 +269,14 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
   w.RoomFor(9);
   w.BlankIfRoom();
   WriteMultipleChoiceAnswers(ctx);
-  w.RoomFor(6);
+  w.RoomFor(kRecommendationLines);
   WriteRecommendations(ctx, slot);
 
   w.RoomFor(6);
-  if (w.LineCount > 3) w.EndLine();
+  if (w.LineCount > 3) {
+    w.EndLine();
+    ++w.LineCount;
+  }
   WriteResponseListing(ctx);
   if (w.LineCount + 8 < ReportWriter::kPageLines) WriteTruisms(w);
   return w.Finish();

@@ -54,7 +54,12 @@ std::string ReviewNote(const std::array<int, 7>& ScaleScores);
 // The lines WriteParagraph writes: at most 71 characters, broken at spaces, every line but the
 // last widened to 71 characters.
 std::vector<std::string> FormatParagraph(std::string_view text);
-void WriteParagraph(ReportWriter& w, std::string_view text);
+// The same for a site's text: its line ends join its lines, its markup markers are dropped.
+std::vector<std::string> ParagraphLines(std::string_view text);
+// Writes lines of a paragraph after Spaces 7, counted; a line that does not fit starts a page.
+void WriteLines(ReportWriter& w, const std::vector<std::string>& lines);
+// ParagraphLines kept on one page (with `after` lines that follow it) and written.
+void WriteParagraph(ReportWriter& w, std::string_view text, int after = 0);
 void WriteRiskParagraph(ReportContext& ctx, int scale);
 void WriteNotScorable(ReportWriter& w, int kind);  // 1 omitted items, 2 too many True answers
 void WriteInvalidProfile(ReportContext& ctx);

@@ -114,13 +114,34 @@ TEST(ReportWriter, RoomTestAndBlankIfRoom) {
   EXPECT_EQ(w.PageNumber, 1);
   w.RoomFor(7);
   EXPECT_EQ(w.PageNumber, 2);
+  // The running header ends with an empty line: no second one right under it.
+  auto before = w.bytes().size();
+  w.BlankIfRoom();
+  EXPECT_EQ(w.bytes().size(), before);
+  EXPECT_EQ(w.LineCount, 2);
+  w.Text("text");
+  w.EndLine();
   w.LineCount = 57;
   w.BlankIfRoom();
   EXPECT_EQ(w.LineCount, 58);
-  const auto before = w.bytes().size();
+  before = w.bytes().size();
   w.BlankIfRoom();
   EXPECT_EQ(w.LineCount, 58);
   EXPECT_EQ(w.bytes().size(), before);
+}
+
+TEST(ReportWriter, KeepTogetherMovesABlockThatFitsAPageOfItsOwn) {
+  ReportWriter w("N");
+  w.LineCount = 50;
+  w.KeepTogether(8);
+  EXPECT_EQ(w.PageNumber, 1);
+  w.KeepTogether(9);
+  EXPECT_EQ(w.PageNumber, 2);
+  w.LineCount = 30;
+  w.KeepTogether(200);  // longer than any page: starts one and runs on
+  EXPECT_EQ(w.PageNumber, 3);
+  w.KeepTogether(200);  // already at the top of a page
+  EXPECT_EQ(w.PageNumber, 3);
 }
 
 // ---- interpretation texts ----
@@ -292,6 +313,31 @@ TEST(InterpretationTexts, RiskHeadingPrintsLastTwoDigitsOfPercentile) {
     EXPECT_EQ(lines[0], head + std::string(60 - head.size(), ' ') + tail);
     EXPECT_EQ(lines[1], "        " + texts.Sections[Drugs].at(label).front());
   }
+}
+
+// ---- significant items ----
+
+TEST(SignificantItems, HeadingMovesToTheNextPageWithItsFirstRow) {
+  const ReportTexts texts;
+  const ScoringTables tables;
+  const ScoringRun run;
+  CategoryTexts categories;
+  categories[1] = {{21, "21. Drinks to unwind"}};
+  categories[2] = {{31, "31. Uses drugs to relax"}};
+  categories[3] = {{43, "43. Feels sad most days"}};
+  categories[4] = {{53, "53. Thinks life is not worth it"}};
+  ReportWriter w("N");
+  w.LineCount = 52;  // the second pair's headings would take the last line of the page
+  ReportContext ctx{w, texts, tables, run, categories};
+  WriteSignificantItems(ctx);
+  const auto pages = SplitReportPages(w.Finish());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].find("DEPRESSION"), std::string::npos) << pages[0];
+  const auto lines = Lines(pages[1]);
+  const auto heading = std::find(lines.begin(), lines.end(), "       DISTRESS                            SUICIDE");
+  ASSERT_LT(heading + 1, lines.end()) << pages[1];
+  EXPECT_EQ(heading[1], "       43. Feels sad most days             53. Thinks life is not worth it");
+  EXPECT_TRUE(HasLine(lines, "       SIGNIFICANT ITEMS CONTINUED..."));
 }
 
 // ---- profile chart ----
