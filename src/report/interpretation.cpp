@@ -230,9 +230,13 @@ std::string SummaryText(const std::array<int, 7>& p) {
 std::string ReviewNote(const std::array<int, 7>& p) {
   const auto [E, S] = CountReview(p);
   if (p[Suicide] >= 70) {
-    if (S == 1) return "An elevated Suicide Scale is discussed along with the severe scale below.";
-    if (S >= 2) return "An elevated Suicide Scale is discussed along with the highest severe scale below.";
-    if (E == 1) return "An elevated Suicide Scale is discussed below.";
+    // The notes speak of the scales beside Suicide, so a severe Suicide score does not count
+    // as "the severe scale" it is discussed along with.
+    const int otherSevere = S - (p[Suicide] >= 90 ? 1 : 0);
+    const int otherElevated = E - (p[Suicide] < 90 ? 1 : 0);
+    if (otherSevere == 1) return "An elevated Suicide Scale is discussed along with the severe scale below.";
+    if (otherSevere >= 2) return "An elevated Suicide Scale is discussed along with the highest severe scale below.";
+    if (otherElevated == 0) return "An elevated Suicide Scale is discussed below.";
     return "An elevated Suicide Scale is discussed along with the highest elevated scale below.";
   }
   if (S == 1 && E == 1) return "These two Calyxen scale scores are discussed below.";

@@ -187,10 +187,15 @@ TEST(InterpretationTexts, ReviewNoteForEachCombination) {
     const char* note;
   };
   const Case cases[] = {
-      {{0, 20, 10, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
-      {{0, 20, 91, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
+      {{0, 20, 91, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
+      {{0, 20, 91, 10, 92, 75, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
       {{0, 20, 10, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed below."},
       {{0, 20, 80, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed along with the highest elevated scale below."},
+      // A severe Suicide score is the scale discussed, not the severe scale beside it.
+      {{0, 20, 10, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed below."},
+      {{0, 20, 80, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest elevated scale below."},
+      {{0, 20, 91, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
+      {{0, 20, 91, 99, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
       {{0, 20, 91, 80, 10, 10, 10}, "These two Calyxen scale scores are discussed below."},
       {{0, 20, 10, 80, 10, 10, 10}, "The elevated scale score is discussed below."},
       {{0, 20, 70, 89, 10, 10, 10}, "The two elevated scale scores are discussed below."},
