@@ -306,6 +306,7 @@ void WriteRiskParagraph(ReportContext& ctx, int s) {
   const int p = ctx.run.ScaleScores[static_cast<std::size_t>(s)];
   const RiskRangeResult range = RiskRange(p);
   const std::string percent = std::to_string(p);
+  NeedText(ctx.texts, {kSectionFiles[static_cast<std::size_t>(s)], range.label});
   const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
   const auto section = sections.find(range.label);
   const int lines = section == sections.end() ? 0 : static_cast<int>(section->second.size());
@@ -348,6 +349,7 @@ void WriteNotScorable(ReportWriter& w, int kind) {
 }
 
 void WriteInvalidProfile(ReportContext& ctx) {
+  NeedText(ctx.texts, {kInvalidProfileFile, ""});
   for (const auto& line : ctx.texts.InvalidProfileLines) {
     ctx.w.RoomFor(1);
     ctx.w.Spaces(7);
@@ -370,6 +372,7 @@ std::string FillReview(const ReportContext& ctx, int elevatedCount) {
   const auto p = InterpretedScores(ctx.run);
   const auto counts = CountReview(p);
   const auto statement = static_cast<std::size_t>(TruthStatement(p[Truthfulness]));
+  NeedText(ctx.texts, {kReviewFile, ""});
   std::string text = ctx.texts.ReviewNoteText;
   ReplaceAll(text, "<<T1S>>", kTruthOpenings[statement] + OrdinalText(p[Truthfulness]) + kTruthClosings[statement]);
   ReplaceAll(text, "<<#Elevated>>", Capitalised(NumberWord(elevatedCount)));
@@ -397,7 +400,9 @@ std::string FillReview(const ReportContext& ctx, int elevatedCount) {
 
 std::string FillElevatedText(const ReportContext& ctx, int s) {
   const auto p = InterpretedScores(ctx.run);
-  std::string text = ctx.texts.ElevatedTexts[static_cast<std::size_t>(s)][p[static_cast<std::size_t>(s)] >= 90 ? 0 : 1];
+  const std::size_t line = p[static_cast<std::size_t>(s)] >= 90 ? 0 : 1;
+  NeedText(ctx.texts, {kElevatedFiles[static_cast<std::size_t>(s)], std::to_string(line + 1)});
+  std::string text = ctx.texts.ElevatedTexts[static_cast<std::size_t>(s)][line];
   for (std::size_t k = 1; k <= 6; ++k)
     ReplaceAll(text, "<<S" + std::to_string(k) + "PP>>", p[k] == kNotScored ? "(not scored)" : OrdinalText(p[k]));
   ReplaceAll(text, "<<ESN>>", JoinElevatedNames(p));

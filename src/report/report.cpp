@@ -55,6 +55,7 @@ void WriteHeader(ReportWriter& w, const ScoringRun& run) {
 }
 
 void WriteNoElevation(ReportContext& ctx) {
+  NeedText(ctx.texts, {kNoElevationFile, ""});
   auto& w = ctx.w;
   Line(w, 17, "All Scale Scores are at or below the 69th percentile");
   Line(w, 17, std::string(52, '-'));
@@ -221,6 +222,9 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
     WriteInvalidProfile(ctx);
     return w.Finish();
   }
+
+  // Range descriptions and answer texts.
+  NeedText(texts, {kReportTablesFile, ""});
 
   // A scale not scored is elevated nowhere, however its percentile reads.
   const auto p = InterpretedScores(run);

@@ -480,7 +480,6 @@ TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
       {"CXRPT.TXT", "1,2\n3,4,5\n", "CXRPT.TXT:2: file ends after 5 of the 21 values of the first block"},
       {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: \"LOW\" in the first block is not a number"},
       {"CXSU.TXT", "LOW\nfine\nEND\nMEDIUM-LOW\nnever ends\n", "CXSU.TXT:4: section MEDIUM-LOW has no END line"},
-      {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", "review.TXT:2: unknown placeholder <<Nonsense>>"},
       {"INVAL.TXT", nullptr, "File not found"},
       {"CXB.TXT", "Truthfulness items\nten\n", "CXB.TXT:2"},
   };
@@ -498,6 +497,89 @@ TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
     }
     EXPECT_EQ(ReadBytes(dir / "site/REPORT.PRN"), "previous report") << c.file;
   }
+}
+
+TEST(Report, BrokenTextStopsOnlyAReportThatNeedsIt) {
+  struct Case {
+    const char* file;
+    const char* content;
+    int unaffected;  // a client whose report does not use the broken text
+    int affected;
+    const char* error;
+  };
+  const Case cases[] = {
+      // Alcohol 0 needs LOW, Alcohol 99 needs MAXIMUM-HIGH.
+      {"CXAL.TXT", "LOW\nFine.\nEND\nMEDIUM-LOW\nEND\nMEDIUM-HIGH\nEND\nPROBLEM\nEND\nMAXIMUM-LOW\nEND\n",
+       testing::kNoElevation, testing::kSeveral, "CXAL.TXT:11: no section MAXIMUM-HIGH"},
+      {"INVAL.TXT", "text without its end line\n", testing::kNoElevation, testing::kInvalid, "INVAL.TXT:1: no END line"},
+      {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", testing::kNoElevation, testing::kSeveral,
+       "review.TXT:2: unknown placeholder <<Nonsense>>"},
+      {"onepage.TXT", "Nothing <<Elevated>>.\nnote\n", testing::kSeveral, testing::kNoElevation,
+       "onepage.TXT:1: unknown placeholder <<Elevated>>"},
+      // Suicide 95 uses line 1; a client without a Suicide elevation uses neither line.
+      {"CXElevatedSU.txt", "Severe <<S5PP>> <<Odd>>.\nElevated <<S5PP>>.\n", testing::kOneElevated, testing::kSeveral,
+       "CXElevatedSU.txt:1: unknown placeholder <<Odd>>"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    CopySite(dir / "site");
+    WriteBytes(dir / (std::string("site/") + c.file), c.content);
+    EXPECT_NO_THROW(ProduceReport(dir / "site", FixtureClients(), c.unaffected)) << c.file;
+    WriteBytes(dir / "site/REPORT.PRN", "previous report");
+    try {
+      ProduceReport(dir / "site", FixtureClients(), c.affected);
+      ADD_FAILURE() << c.file << ": no error";
+    } catch (const ReportTextError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(ReadBytes(dir / "site/REPORT.PRN"), "previous report") << c.file;
+    // check-site names the problem whichever client is reported.
+    std::vector<std::string> shown;
+    for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+    EXPECT_EQ(shown, std::vector<std::string>{c.error});
+  }
+}
+
+TEST(Report, LongSiteTextsArePrintedAsTheyStand) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::string tables = ReadBytes(dir / "site/CXRPT.TXT");
+  const std::string longText = "21. Drinks to unwind after a working day";  // 40 characters
+  tables.replace(tables.find("21. Drinks to unwind"), 20, longText);
+  WriteBytes(dir / "site/CXRPT.TXT", tables);
+  std::string alcohol = ReadBytes(dir / "site/CXAL.TXT");
+  const std::string longLine(80, 'x');
+  alcohol.replace(alcohol.find("No sign of harmful drinking."), 28, longLine);
+  WriteBytes(dir / "site/CXAL.TXT", alcohol);
+
+  // The several-elevated client admits item 21; the no-elevation client prints Alcohol LOW.
+  const auto several = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kSeveral)));
+  const auto row = std::find(several.begin(), several.end(), "       " + longText);
+  ASSERT_NE(row, several.end());
+  EXPECT_EQ(row[1], std::string(43, ' ') + "31. Uses drugs to relax");
+  const auto low = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation)));
+  EXPECT_TRUE(HasLine(low, "        " + longLine));
+
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "CXRPT.TXT:10: ALCOHOL answer text of 40 characters: at most 35 keep a blank before the "
+                       "right-hand column",
+                       "CXAL.TXT:3: line of 80 characters runs past the report's 71-character column; it is "
+                       "printed as it stands"}));
+}
+
+TEST(Report, BlankLinesAfterTheNoElevationNoteDoNotPrintIt) {
+  TempDir dir;
+  CopySite(dir / "site");
+  WriteBytes(dir / "site/onepage.TXT", "Nothing is elevated.\r\nSecond line.\r\n[note, not printed]\r\n\r\n\r\n");
+  const std::string report = ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation));
+  EXPECT_NE(report.find("       Second line.\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("note, not printed"), std::string::npos);
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("onepage.TXT:4: blank line after the last line (the unprinted note)", 0), 0u) << shown[0];
 }
 
 TEST(Report, SlotOutsideTableIsRefused) {
