@@ -50,7 +50,7 @@ const std::array<std::array<const char*, 6>, 7> kSummaryStatements = {{
      "Although stress coping problems exist, they aren't major issues.  ",
      "Handling stress is problematic and is now a definite concern.  ",
      "This individual is overwhelmed and can't cope with stress.  ",
-     "Poor stress coping abilities exacerbates other problems.  "},
+     "Poor stress coping abilities exacerbate other problems.  "},
 }};
 
 // The Truthfulness statement of the review, from most candid to most defensive.

@@ -17,7 +17,8 @@ struct Admission {
   const char* text;
 };
 
-// Admissions made by the multiple-choice and rating items, whatever the scale lists say.
+// Admissions made by the multiple-choice and rating items, whatever the scale lists say. A rating
+// item's fourth answer is "Very often", and its text says so.
 constexpr Admission kAdmissions[] = {
     {1, 113, 1, "113. States drinking a serious prob"},
     {1, 113, 2, "113. States drinking moderate prob."},
@@ -38,17 +39,17 @@ constexpr Admission kAdmissions[] = {
     {2, 123, 2, "123. Admits to drug problem"},
     {2, 123, 3, "123. Drinking and drug problem"},
     {3, 93, 3, "93. Often anxious/worried"},
-    {3, 93, 4, "93. Always anxious/worried"},
+    {3, 93, 4, "93. Very often anxious/worried"},
     {3, 94, 3, "94. Often emotionally upset"},
-    {3, 94, 4, "94. Always emotionally upset"},
+    {3, 94, 4, "94. Very often emotionally upset"},
     {3, 96, 3, "96. Often depressed/discouraged"},
-    {3, 96, 4, "96. Always depressed/discouraged"},
-    {3, 98, 4, "98. Always tensed/worried/troubled"},
+    {3, 96, 4, "96. Very often depressed"},
+    {3, 98, 4, "98. Very often tense/troubled"},
     {3, 104, 1, "104. Rarely or never laughs"},
     {3, 107, 3, "107. Feelings often easily hurt"},
-    {3, 107, 4, "107. Feelings always easily hurt"},
+    {3, 107, 4, "107. Feelings very often hurt"},
     {3, 110, 3, "110. Often fatigued/tired"},
-    {3, 110, 4, "110. Always fatigued/tired"},
+    {3, 110, 4, "110. Very often fatigued/tired"},
     {3, 116, 1, "116. Very serious depression"},
     {3, 116, 2, "116. Depression is a problem"},
     {3, 118, 3, "118. Rates self depressed"},
@@ -92,24 +93,24 @@ const std::array<std::array<const char*, 4>, 15> kChoiceWords = {{
     {"Serious drug problem", "Moderate drug Problem", "Mild drug Problem", "No drug Problem"},
     {"Serious depression problem", "Moderate depression problem", "Mild depression problem",
      "No depression problem"},
-    {"Very likely to harm or kill ", "Likely to harm or kill self", "Possible may harm or kill self",
+    {"Very likely to harm or kill self", "Likely to harm or kill self", "Possible may harm or kill self",
      "Harming self not a problem"},
     {"No depression (rates 1 or 2)", "Little depression (rates 3-5)", "Depression (rates as 6 to 8)",
      "Severe depression(rates 9-10)"},
     {"Not suicidal", "Some suicidal thoughts", "Potentially suicidal", "Very suicidal"},
     {"Previous 6 months, suicidal", "Previous 6 months, homicidal", "Recently suicidal & homicidal",
      "Not suicidal or homicidal"},
-    {"Due to illness or age, lost ", "Due to illness/age, lost loved", "Lost health and a loved one",
+    {"Lost health due to illness or age", "Due to illness/age, lost loved", "Lost health and a loved one",
      "No recent loss of health/loved"},
     {"Recovering drugs, 1 month", "Recovering drugs, 2 mos.-1 yr", "Recovering drugs, 1 yr or more",
      "Never abused drugs"},
     {"Has a drinking problem", "Has a drug problem", "Has drinking and drug problem", "No drinking or drug problem"},
     {"Due to illness/age, lost lic.", "Recently lost independence", "Lost license and independence",
      "No loss of lic./independence"},
-    {"Recovering alcoholic 1 month", "Recovering alcoholic 2 to 11", "Recovering alcoholic 1 yr+ ",
+    {"Recovering alcoholic 1 month", "Recovering alcoholic 2-11 months", "Recovering alcoholic 1 yr+ ",
      "Never abused alcohol"},
     {"One suicide attempt", "Two suicide attempts", "Three or more suicide attempts", "No suicide attempts"},
-    {"Thought about suicide last 30", "Thought about suicide last 7", "Thought about suicide last 2",
+    {"Thought about suicide last 30", "Thought about suicide last 7", "Thought about suicide last 24 hrs",
      "No thoughts of killing self"},
 }};
 

@@ -172,6 +172,7 @@ TEST(InterpretationTexts, SummaryStatementsFollowPercentileBands) {
             "Few symptoms of depression, pain or suffering are evident.  "
             "The Suicide Scale was not scored because too many items were omitted.  "
             "This individual is overwhelmed and can't cope with stress.  ");
+  EXPECT_TRUE(SummaryText({0, 0, 0, 0, 0, 0, 99}).ends_with("Poor stress coping abilities exacerbate other problems.  "));
   EXPECT_EQ(SummaryText({0, 55, 54, 95, 0, 70, 94}),
             "Calyxen results are accurate, yet some denial is present.  "
             "Social drinking is likely, but it does not present as a problem.  "
@@ -343,6 +344,37 @@ TEST(SignificantItems, HeadingMovesToTheNextPageWithItsFirstRow) {
   ASSERT_LT(heading + 1, lines.end()) << pages[1];
   EXPECT_EQ(heading[1], "       43. Feels sad most days             53. Thinks life is not worth it");
   EXPECT_TRUE(HasLine(lines, "       SIGNIFICANT ITEMS CONTINUED..."));
+}
+
+TEST(SignificantItems, AnswerTextsAreWholeAndMatchTheRatingScale) {
+  const std::pair<std::pair<int, int>, const char*> cases[] = {
+      {{117, 1}, "117. Very likely to harm or kill self"},   {{121, 1}, "121. Lost health due to illness or age"},
+      {{125, 2}, "125. Recovering alcoholic 2-11 months"},   {{127, 3}, "127. Thought about suicide last 24 hrs"},
+      {{113, 2}, "113. Drinking is moderate problem"},      {{126, 0}, "126. No response given"},
+  };
+  for (const auto& [itemAnswer, text] : cases) EXPECT_EQ(MultipleChoiceText(itemAnswer.first, itemAnswer.second), text);
+
+  // A rating item's fourth answer is "Very Often", not "Always".
+  ScoringRun run;
+  for (int item : {93, 94, 96, 98, 107, 110}) run.client.ItemAnswers[static_cast<std::size_t>(item)] = 4;
+  std::vector<std::string> depression;
+  const CategoryTexts categories = BuildCategoryTexts(ReportTexts{}, ScoringTables{}, run);
+  for (const auto& e : categories[3]) depression.push_back(e.text);
+  EXPECT_EQ(depression, (std::vector<std::string>{"93. Very often anxious/worried", "94. Very often emotionally upset",
+                                                  "96. Very often depressed", "98. Very often tense/troubled",
+                                                  "107. Feelings very often hurt", "110. Very often fatigued/tired"}));
+}
+
+TEST(SignificantItems, LongMultipleChoiceTextPushesTheRightColumnDown) {
+  const auto lines = Lines(ClientReport(
+      testing::FixtureClient("MAY CHOICE", {{117, '1'}, {121, '1'}, {125, '2'}, {127, '3'}})));
+  const auto row = std::find(lines.begin(), lines.end(), "      117. Very likely to harm or kill self");
+  ASSERT_LT(row + 1, lines.end());
+  EXPECT_EQ(row[1], std::string(43, ' ') + "118. No depression (rates 1 or 2)");
+  EXPECT_TRUE(HasLine(lines, "      119. Not suicidal                    120. Not suicidal or homicidal"));
+  EXPECT_TRUE(HasLine(lines, "      121. Lost health due to illness or age"));
+  EXPECT_TRUE(HasLine(lines, std::string(43, ' ') + "122. Never abused drugs"));
+  EXPECT_TRUE(HasLine(lines, "      127. Thought about suicide last 24 hrs"));
 }
 
 // ---- profile chart ----
