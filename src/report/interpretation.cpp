@@ -1,6 +1,7 @@
 // The wording of the report: risk paragraphs, not-scorable statements, the summary, and the
 // review narrative filled from the site's template.
 #include <algorithm>
+#include <functional>
 
 #include "report/report_parts.h"
 
@@ -157,10 +158,11 @@ void WriteCounted(ReportWriter& w, const std::vector<std::string>& lines) {
 
 // The texts of a category for a sentence: without their leading item numbers (the listing
 // below the narrative gives those), joined like a spoken list; " none" for no texts.
-std::string SigItemFill(const std::vector<CategoryEntry>& entries, const std::vector<int>& items = {}) {
+std::string SigItemFill(const std::vector<CategoryEntry>& entries,
+                        const std::function<bool(const CategoryEntry&)>& wanted = {}) {
   std::vector<std::string> texts;
   for (const auto& e : entries) {
-    if (!items.empty() && std::find(items.begin(), items.end(), e.item) == items.end()) continue;
+    if (wanted && !wanted(e)) continue;
     std::string t = e.text;
     std::size_t digits = 0;
     while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
@@ -169,6 +171,19 @@ std::string SigItemFill(const std::vector<CategoryEntry>& entries, const std::ve
   }
   return texts.empty() ? " none" : " " + JoinList(texts);
 }
+
+// Suicide admissions of thoughts of suicide and plans for it: the rating and multiple-choice
+// items that ask about them (112, 117, 119, 120, 127) and the true/false items of the item bank
+// that do (death wishes, ways to die, a plan, the means). Item 120's second answer reports
+// homicidal thoughts, not suicidal ones.
+constexpr std::array<int, 16> kSuicideIdeationItems = {14, 21, 28, 38, 44, 49, 74, 79, 112, 117, 119, 120, 127,
+                                                       132, 137, 138};
+constexpr int kRecentThoughtsItem = 120;
+constexpr int kHomicidalAnswer = 2;
+constexpr std::array<int, 1> kIsolationItems = {99};
+constexpr std::array<int, 2> kHelplessnessItems = {100, 111};
+
+bool Among(const auto& items, int item) { return std::find(items.begin(), items.end(), item) != items.end(); }
 
 }  // namespace
 
@@ -416,11 +431,15 @@ std::string FillElevatedText(const ReportContext& ctx, int s) {
   ReplaceAll(text, "<<DrugsSigItems>>", SigItemFill(c[2]));
   ReplaceAll(text, "<<DepressionSigItems>>", SigItemFill(c[3]));
   ReplaceAll(text, "<<SuicideSigItems>>", SigItemFill(c[4]));
-  // Suicide subsets by item: thoughts, intent and recent suicidal or homicidal feelings;
-  // isolation; helplessness and hopelessness.
-  ReplaceAll(text, "<<SuicideIdeation>>", SigItemFill(c[4], {112, 117, 119, 120, 127}));
-  ReplaceAll(text, "<<IsolatedSigItems>>", SigItemFill(c[4], {99}));
-  ReplaceAll(text, "<<HelplessSigItems>>", SigItemFill(c[4], {100, 111}));
+  // Suicide subsets by item: thoughts and plans; isolation; helplessness and hopelessness.
+  const bool homicidalOnly = ctx.run.client.ItemAnswers[kRecentThoughtsItem] == kHomicidalAnswer;
+  ReplaceAll(text, "<<SuicideIdeation>>", SigItemFill(c[4], [&](const CategoryEntry& e) {
+               return Among(kSuicideIdeationItems, e.item) && !(e.item == kRecentThoughtsItem && homicidalOnly);
+             }));
+  ReplaceAll(text, "<<IsolatedSigItems>>",
+             SigItemFill(c[4], [](const CategoryEntry& e) { return Among(kIsolationItems, e.item); }));
+  ReplaceAll(text, "<<HelplessSigItems>>",
+             SigItemFill(c[4], [](const CategoryEntry& e) { return Among(kHelplessnessItems, e.item); }));
   return text;
 }
 

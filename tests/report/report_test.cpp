@@ -278,6 +278,35 @@ TEST(InterpretationTexts, ReviewCountsElevatedAndSevereScalesApart) {
             "higher) scale score.");
 }
 
+TEST(InterpretationTexts, SuicideIdeationListsThoughtsAndPlansButNotHomicidalThoughts) {
+  ReportTexts texts;
+  texts.ElevatedTexts[Suicide] = {"Thoughts and plans:<<SuicideIdeation>>. Isolation:<<IsolatedSigItems>>.", ""};
+  const ScoringTables tables;
+  struct Case {
+    int item120;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {2, "Thoughts and plans: Has a suicide plan and Thought of ways to kill self. Isolation: Often isolated/alone."},
+      {3, "Thoughts and plans: Has a suicide plan, Thought of ways to kill self and Suicidal and homicidal. Isolation: "
+          "Often isolated/alone."},
+  };
+  for (const auto& c : cases) {
+    ScoringRun run;
+    run.ScaleScores = {0, 20, 10, 10, 10, 95, 10};
+    run.client.ItemAnswers[120] = static_cast<std::int16_t>(c.item120);
+    CategoryTexts categories;
+    categories[4] = {{44, "44. Has a suicide plan"},
+                     {21, "21. Thought of ways to kill self"},
+                     {54, "54. Suicide of family or friend"},
+                     {99, "99. Often isolated/alone"},
+                     {120, c.item120 == 2 ? "120. Homicidal in last 6 months" : "120. Suicidal and homicidal"}};
+    ReportWriter w("N");
+    ReportContext ctx{w, texts, tables, run, categories};
+    EXPECT_EQ(FillElevatedText(ctx, Suicide), c.filled);
+  }
+}
+
 TEST(InterpretationTexts, ParagraphLinesAreJustifiedToWidthButTheLast) {
   const std::string text =
       "Alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho "
