@@ -681,6 +681,7 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
       {"CXElevatedDP.txt", "Only the severe text <<S4PP>>.\n",
        "CXElevatedDP.txt:2: line 2 (text below the 90th percentile) is missing"},
       {"CXElevatedSC.txt", "One <<S6PP>>.\nTwo <<Bogus>>.\n", "CXElevatedSC.txt:2: unknown placeholder <<Bogus>>"},
+      {"CXElevatedAL.txt", "One <<S2PP>>.\nTwo.\nThree.\n", "CXElevatedAL.txt:3: text after the two lines of the file is never printed"},
       {"review.TXT", "Open <<T1S and never closed\n",
        "review.TXT:1: placeholder opened with \"<<\" is not closed with \">>\""},
       // Texts printed as they stand have nothing to fill: a marker in them would reach the report.
