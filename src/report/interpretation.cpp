@@ -316,6 +316,14 @@ void WriteParagraph(ReportWriter& w, std::string_view text, int after) {
   WriteLines(w, lines);
 }
 
+int ScaleParagraphLines(const ReportContext& ctx, int s) {
+  if (!ctx.run.Scored(s)) return 1 + 3;
+  if (s == Truthfulness && ctx.run.RawScores[Truthfulness] == 99) return 3;
+  const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
+  const auto section = sections.find(RiskRange(ctx.run.ScaleScores[static_cast<std::size_t>(s)]).label);
+  return 1 + (section == sections.end() ? 0 : static_cast<int>(section->second.size()));
+}
+
 void WriteRiskParagraph(ReportContext& ctx, int s) {
   auto& w = ctx.w;
   const int p = ctx.run.ScaleScores[static_cast<std::size_t>(s)];
@@ -324,8 +332,7 @@ void WriteRiskParagraph(ReportContext& ctx, int s) {
   NeedText(ctx.texts, {kSectionFiles[static_cast<std::size_t>(s)], range.label});
   const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
   const auto section = sections.find(range.label);
-  const int lines = section == sections.end() ? 0 : static_cast<int>(section->second.size());
-  w.KeepTogether(1 + lines);  // the heading stays with its paragraph
+  w.KeepTogether(ScaleParagraphLines(ctx, s));  // the heading stays with its paragraph
   w.Spaces(7);
   w.Text(ScaleNames[static_cast<std::size_t>(s)]);
   w.Text(" SCALE: ");

@@ -243,9 +243,9 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
     WriteLines(w, summary);
   }
 
-  if (w.LineCount + 6 > ReportWriter::kPageLines) {
-    w.NewReportPage();
-  } else {
+  // The heading stays with the first scale's paragraph.
+  w.KeepTogether(std::max(6, 1 + 2 + ScaleParagraphLines(ctx, 1)));
+  if (!w.AtPageTop()) {
     w.EndLine();
     ++w.LineCount;
   }
@@ -254,7 +254,7 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
   w.LineCount += 2;
   for (int s = 1; s <= 6; ++s) {
     if (!run.Scored(s)) {
-      w.KeepTogether(1 + 3);  // the heading stays with its statement
+      w.KeepTogether(ScaleParagraphLines(ctx, s));  // the heading stays with its statement
       Line(w, 6, ScaleNames[static_cast<std::size_t>(s)]);
       ++w.LineCount;
       WriteNotScorable(w, 1);

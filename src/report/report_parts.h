@@ -60,6 +60,9 @@ std::vector<std::string> ParagraphLines(std::string_view text);
 void WriteLines(ReportWriter& w, const std::vector<std::string>& lines);
 // ParagraphLines kept on one page (with `after` lines that follow it) and written.
 void WriteParagraph(ReportWriter& w, std::string_view text, int after = 0);
+// Lines of a scale's block under SUMMARY PARAGRAPHS: its risk paragraph, or its heading and
+// not-scorable statement.
+int ScaleParagraphLines(const ReportContext& ctx, int scale);
 void WriteRiskParagraph(ReportContext& ctx, int scale);
 void WriteNotScorable(ReportWriter& w, int kind);  // 1 omitted items, 2 too many True answers
 void WriteInvalidProfile(ReportContext& ctx);

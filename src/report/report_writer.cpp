@@ -39,7 +39,7 @@ void ReportWriter::KeepTogether(int n) {
 }
 
 void ReportWriter::BlankIfRoom() {
-  if (LineCount < kPageLines && (PageNumber == 1 || out_.size() != pageTop_)) {
+  if (LineCount < kPageLines && !AtPageTop()) {
     EndLine();
     ++LineCount;
   }

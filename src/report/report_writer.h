@@ -44,6 +44,8 @@ class ReportWriter {
   void BlankIfRoom();
   // Form-feed line, the running header with the page number's last digit, an empty line.
   void NewReportPage();
+  // Nothing written yet under the running header of a new page.
+  bool AtPageTop() const { return PageNumber > 1 && out_.size() == pageTop_; }
 
   const std::string& bytes() const { return out_; }
   // The finished report; a line still open is ended first.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <random>
+#include <string_view>
+#include <vector>
 
 #include "report/report.h"
 #include "report/report_texts.h"
@@ -28,14 +30,31 @@ struct SampleSite {
   }
 };
 
-// Pages split at form feeds, as the printer takes them; each line ends with CR LF.
+// A heading line of the report: it belongs with what follows it.
+bool IsHeading(std::string_view line) {
+  const auto first = line.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  line.remove_prefix(first);
+  for (std::string_view heading : {"SUMMARY PARAGRAPHS", "Calyxen Review", "Elevated Scale Discussion", "Summary",
+                                   "SIGNIFICANT ITEMS", "ALCOHOL ", "DEPRESSION ", "DISTRESS ", "SECTION 3:", "-------"})
+    if (line.starts_with(heading)) return true;
+  return line.find(" SCALE: ") != std::string_view::npos;
+}
+
+// Pages split at form feeds, as the printer takes them; each line ends with CR LF. No page is
+// longer than a sheet, and none ends with a heading whose text is on the next page.
 void ExpectPagesFitASheet(const std::string& report, const std::string& who) {
   const auto pages = SplitReportPages(report);
   for (std::size_t page = 0; page < pages.size(); ++page) {
-    int lines = 0;
-    for (std::size_t at = pages[page].find("\r\n"); at != std::string::npos; at = pages[page].find("\r\n", at + 2))
-      ++lines;
-    EXPECT_LE(lines, kSheetLines) << who << ", page " << page + 1;
+    std::vector<std::string_view> lines;
+    const std::string_view text = pages[page];
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string_view::npos; start = end + 2)
+      lines.push_back(text.substr(start, end - start));
+    EXPECT_LE(static_cast<int>(lines.size()), kSheetLines) << who << ", page " << page + 1;
+    while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string_view::npos) lines.pop_back();
+    if (page + 1 < pages.size() && !lines.empty()) {
+      EXPECT_FALSE(IsHeading(lines.back())) << who << ", page " << page + 1 << " ends with " << lines.back();
+    }
   }
 }
 
