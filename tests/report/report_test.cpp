@@ -207,6 +207,8 @@ TEST(InterpretationTexts, ReviewNoteForEachCombination) {
       // No rule of its own: one severe and two elevated scales, Suicide not among them.
       {{0, 20, 90, 75, 80, 10, 10}, "The severe scale and the highest elevated scale are discussed below."},
       {{0, 69, 10, 10, 10, 10, 10}, ""},
+      // A Suicide scale not scored is not elevated: the rules without Suicide apply.
+      {{0, 20, 80, 10, 10, kNotScored, 10}, "The elevated scale score is discussed below."},
   };
   for (const auto& c : cases) EXPECT_EQ(ReviewNote(c.p), c.note) << c.p[2] << " " << c.p[3] << " " << c.p[4];
 }
