@@ -15,6 +15,7 @@ struct ForwardingFileSystem : FileSystem {
   void ReplaceFile(const std::string& p, std::string_view b) override { real.ReplaceFile(p, b); }
   void WriteNewFile(const std::string& p, std::string_view b) override { real.WriteNewFile(p, b); }
   void Remove(const std::string& p) override { real.Remove(p); }
+  void Truncate(const std::string& p, std::uint64_t s) override { real.Truncate(p, s); }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
 };
 

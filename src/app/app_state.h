@@ -4,6 +4,7 @@
 // by reference; members keep the names the screens know them by.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/services.h"
@@ -11,13 +12,16 @@
 #include "store/data_location.h"
 #include "store/file_system.h"
 
+class QWidget;
+
 namespace calyxen {
 
 class SingleInstance;
 
 struct AppState {
-  AppState(Messages& messages, Clock& clock, FileSystem& fs = LocalFileSystem())
-      : messages(messages), clock(clock), fs(fs) {}
+  AppState(Messages& messages, Clock& clock, PrinterService& printer, SoundPlayer& sound, FileChooser& files,
+           FileSystem& fs = LocalFileSystem())
+      : messages(messages), clock(clock), printer(printer), sound(sound), files(files), fs(fs) {}
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
@@ -57,10 +61,23 @@ struct AppState {
   // Platform services.
   Messages& messages;
   Clock& clock;
+  PrinterService& printer;
+  SoundPlayer& sound;
+  FileChooser& files;
   FileSystem& fs;
   SingleInstance* instance = nullptr;
-  PrinterService* printer = nullptr;
-  SoundPlayer* sound = nullptr;
+
+  // Screens a test stands in for the screen under test (see app/child_screens.h); empty in the
+  // program, which opens the real ones.
+  struct StandIns {
+    std::function<bool(AppState&, QWidget*)> ClientInfo;
+    std::function<void(AppState&, QWidget*)> SelectEntryMethod;
+    std::function<bool(AppState&, QWidget*, const std::string&)> PresentQA;
+    std::function<bool(AppState&, QWidget*)> NewEntry;
+    std::function<void(AppState&, QWidget*)> SupervisorOptions;
+    std::function<void(AppState&, QWidget*)> Verify;
+    std::function<void(AppState&, QWidget*)> DelNames;
+  } standIns;
 
   // Timer intervals of the splash and about screen (tests shorten them; the ticks stay the same).
   int RevealTickMs = 10;

@@ -5,21 +5,48 @@
 
 namespace calyxen {
 
-// Each screen replaces its placeholder here as it is built.
+// Each screen replaces its placeholder here as it is built; its function then lives beside the
+// form in src/screens and keeps the stand-in check first.
 
-void ShowClientInfoForEdit(AppState& state, QWidget* parent) {
+bool ShowClientInfo(AppState& state, QWidget* parent) {
+  if (state.standIns.ClientInfo) return state.standIns.ClientInfo(state, parent);
   state.ProceedFlag = false;
-  frmPlaceholder(QStringLiteral("Client Information"), parent).exec();
+  ShowPlaceholder(state, QStringLiteral("Client Information"), parent);
+  return state.ProceedFlag;
 }
 
-void ShowNewEntry(AppState&, QWidget* parent) { frmPlaceholder(QStringLiteral("Answer Sheet Entry"), parent).exec(); }
-
-void ShowSelectEntryMethod(AppState&, QWidget* parent) {
-  frmPlaceholder(QStringLiteral("Select Entry Method"), parent).exec();
+void ShowSelectEntryMethod(AppState& state, QWidget* parent) {
+  if (state.standIns.SelectEntryMethod) return state.standIns.SelectEntryMethod(state, parent);
+  ShowPlaceholder(state, QStringLiteral("Entry Method"), parent);
 }
 
-void ShowSupervisorOptions(AppState&, QWidget* parent) {
-  frmPlaceholder(QStringLiteral("Supervisor Options"), parent).exec();
+bool ShowPresentQA(AppState& state, QWidget* parent, const std::string& language) {
+  if (state.standIns.PresentQA) return state.standIns.PresentQA(state, parent, language);
+  state.ProceedFlag = false;
+  ShowPlaceholder(state, QStringLiteral("Question Presentation"), parent);
+  return state.ProceedFlag;
+}
+
+bool ShowNewEntry(AppState& state, QWidget* parent) {
+  if (state.standIns.NewEntry) return state.standIns.NewEntry(state, parent);
+  state.ProceedFlag = false;
+  ShowPlaceholder(state, QStringLiteral("Offender Responses"), parent);
+  return state.ProceedFlag;
+}
+
+void ShowSupervisorOptions(AppState& state, QWidget* parent) {
+  if (state.standIns.SupervisorOptions) return state.standIns.SupervisorOptions(state, parent);
+  ShowPlaceholder(state, QStringLiteral("Supervisor Options"), parent);
+}
+
+void ShowVerify(AppState& state, QWidget* parent) {
+  if (state.standIns.Verify) return state.standIns.Verify(state, parent);
+  ShowPlaceholder(state, QStringLiteral("Test Data Input Verification"), parent);
+}
+
+void DelNames(AppState& state, QWidget* parent) {
+  if (state.standIns.DelNames) return state.standIns.DelNames(state, parent);
+  ShowPlaceholder(state, QStringLiteral("Delete Names"), parent);
 }
 
 }  // namespace calyxen

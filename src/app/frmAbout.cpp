@@ -38,9 +38,9 @@ PublisherLines PublisherLinesFor(char variant) {
   return {"Calyxen Assessment Software", "calyxen.example.org/support", "support@calyxen.example.org"};
 }
 
-frmAbout::frmAbout(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
-  setObjectName(QStringLiteral("frmAbout"));
-  setWindowTitle(QStringLiteral("ABOUTCAPTION"));
+frmAbout::frmAbout(AppState& state, QWidget* parent)
+    : CalyxenForm(state, QStringLiteral("frmAbout"), QStringLiteral("ABOUTCAPTION"), parent) {
+  msgPanel()->hide();
   setFixedSize(Twips(kFormWidthTwips), Twips(kFormHeightTwips));
 
   imgLogo_ = new QLabel(this);
@@ -70,7 +70,8 @@ frmAbout::frmAbout(AppState& state, QWidget* parent) : QDialog(parent), state_(s
   }
   PlaceBars();
 
-  okChoice_ = new MenuChoice(0, QStringLiteral("OK"), QStringLiteral("cmdOK"), QStringLiteral("sspMenuChoice"), this);
+  okChoice_ = AddChoice(0, QStringLiteral("OK"), QString(), this,
+                        {.buttonName = QStringLiteral("cmdOK"), .panelName = QStringLiteral("sspMenuChoice")});
   okChoice_->setGeometry(Twips(kFormWidthTwips / 2 - 1000), Twips(3400), Twips(2000), Twips(900));
   connect(okChoice_, &MenuChoice::chosen, this, [this] { Unload(); });
 
@@ -96,6 +97,7 @@ void frmAbout::Load() {
   } else {
     setWindowTitle(QStringLiteral("About Calyxen"));
     closing_ = false;
+    SetEscapeChoice(0);
   }
   pnlTitle_->setText(QStringLiteral("Calyxen v4.01"));
   const char variant = state_.LogoVariant;
@@ -104,18 +106,24 @@ void frmAbout::Load() {
   ssPanels_[0]->setText(QString::fromUtf8(lines.name));
   ssPanels_[3]->setText(QString::fromUtf8(lines.web));
   ssPanels_[4]->setText(QString::fromUtf8(lines.mail));
-  // The OK panel always shows the selected look.
-  okChoice_->SetSelected(true);
   timer1_->setInterval(state_.RevealTickMs);
   timer1_->start();
 }
 
 void frmAbout::showEvent(QShowEvent* event) {
-  if (!loaded_) {
-    Load();
-    CenterForm(this);
-  }
-  QDialog::showEvent(event);
+  if (!loaded_) Load();  // the splash is smaller: sized before it is centred
+  CalyxenForm::showEvent(event);
+}
+
+void frmAbout::Activated() {
+  // The OK panel always shows the selected look.
+  okChoice_->SetSelected(true);
+}
+
+void ShowAbout(AppState& state, QWidget* parent) {
+  frmAbout about(state, parent);
+  about.Splash = false;
+  about.exec();
 }
 
 void frmAbout::Timer1_Timer() {

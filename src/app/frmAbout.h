@@ -2,18 +2,17 @@
 // frmAbout: the start-up splash (Splash true: no OK, shown while the program starts) and the
 // about box from the menu (Splash false). Six bars cover the logo at first and shrink away,
 // one step per tick of Timer1.
-#include <QDialog>
 #include <array>
+
+#include "app/calyxen_form.h"
 
 class QLabel;
 class QTimer;
 
 namespace calyxen {
 
-struct AppState;
-class MenuChoice;
 
-class frmAbout : public QDialog {
+class frmAbout : public CalyxenForm {
   Q_OBJECT
  public:
   frmAbout(AppState& state, QWidget* parent = nullptr);
@@ -34,13 +33,13 @@ class frmAbout : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void Activated() override;
 
  private:
   void Load();
   void Timer1_Timer();
   void PlaceBars();
 
-  AppState& state_;
   bool loaded_ = false;
   bool fadeDone_ = false;
   bool closing_ = false;
@@ -60,5 +59,8 @@ struct PublisherLines {
   const char* mail;
 };
 PublisherLines PublisherLinesFor(char variant);
+
+// The about box from the menu: shown modally until "OK".
+void ShowAbout(AppState& state, QWidget* parent);
 
 }  // namespace calyxen

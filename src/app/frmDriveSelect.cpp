@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <optional>
 #include <set>
 
 #include "app/app_state.h"
+#include "app/error_boundary.h"
 #include "app/screen_conventions.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
@@ -58,10 +60,8 @@ std::vector<DriveEntry> ListDataDrives() {
   return drives;
 }
 
-frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
-  setObjectName(QStringLiteral("frmDriveSelect"));
-  setWindowTitle(QStringLiteral("Select Drive"));
-  setModal(true);
+frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent)
+    : CalyxenForm(state, QStringLiteral("frmDriveSelect"), QStringLiteral("Select Drive"), parent) {
 
   auto* label1 = new QLabel(QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or F:)"), this);
   label1->setObjectName(QStringLiteral("Label1"));
@@ -92,26 +92,13 @@ frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent) : QDialog(paren
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, &frmDriveSelect::Browse);
 
-  msgPanel_ = new MsgPanel(this);
-  auto* done = new MenuChoice(0, QStringLiteral("Done"), QStringLiteral("cmdDone"), QStringLiteral("sspMenuChoice0"), this);
-  auto* help = new MenuChoice(1, QStringLiteral("Help"), QStringLiteral("cmdhelp"), QStringLiteral("sspMenuChoice1"), this);
-  done->SetHelpText(QStringLiteral("Use the drive or folder chosen above as the data disk."));
-  help->SetHelpText(QStringLiteral("How to choose the data disk."));
-  for (MenuChoice* c : {done, help}) {
-    c->SetMsgPanel(msgPanel_);
-    c->setMinimumWidth(Twips(2400));
-  }
-  connect(done, &MenuChoice::chosen, this, [this] { accept(); });
-  connect(help, &MenuChoice::chosen, this, &frmDriveSelect::ShowHelp);
-
-  auto* drivesTracker = new FocusTracker(drDrive_);
-  connect(drivesTracker, &FocusTracker::gotFocus, this,
-          [this] { msgPanel_->setText(QStringLiteral("Use up or down arrow keys to choose the drive or folder.")); });
-  connect(drivesTracker, &FocusTracker::lostFocus, this, [this] { msgPanel_->clear(); });
-  auto* browseTracker = new FocusTracker(browse);
-  connect(browseTracker, &FocusTracker::gotFocus, this,
-          [this] { msgPanel_->setText(QStringLiteral("Choose any folder as the data disk.")); });
-  connect(browseTracker, &FocusTracker::lostFocus, this, [this] { msgPanel_->clear(); });
+  auto* done = AddChoice(0, QStringLiteral("Done"), QStringLiteral("Use the drive or folder chosen above as the data disk."),
+                         this, {.buttonName = QStringLiteral("cmdDone")});
+  auto* help = AddChoice(1, QStringLiteral("Help"), QStringLiteral("How to choose the data disk."), this,
+                         {.buttonName = QStringLiteral("cmdhelp")});
+  for (MenuChoice* c : {done, help}) c->setMinimumWidth(Twips(2400));
+  AttachHelp(drDrive_, QStringLiteral("Use up or down arrow keys to choose the drive or folder."));
+  AttachHelp(browse, QStringLiteral("Choose any folder as the data disk."));
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(Twips(300), Twips(300), Twips(300), Twips(150));
@@ -126,7 +113,7 @@ frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent) : QDialog(paren
   choices->addWidget(help);
   choices->addStretch();
   grid->addLayout(choices, 2, 0, 1, 2);
-  grid->addWidget(msgPanel_, 3, 0, 1, 2);
+  grid->addWidget(msgPanel(), 3, 0, 1, 2);
   setTabOrder(drDrive_, browse);
   setTabOrder(browse, done->button());
   setTabOrder(done->button(), help->button());
@@ -135,9 +122,17 @@ frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent) : QDialog(paren
 
 int frmDriveSelect::exec() {
   adjustSize();
-  CenterForm(this);
-  drDrive_->setFocus(Qt::OtherFocusReason);
-  return QDialog::exec();
+  return CalyxenForm::exec();
+}
+
+void frmDriveSelect::Activated() { drDrive_->setFocus(Qt::OtherFocusReason); }
+
+void frmDriveSelect::cmdMenuChoice_Click(int index) {
+  if (index == 0) {
+    accept();
+  } else {
+    ShowHelp();
+  }
 }
 
 void frmDriveSelect::ChooseFolder(const QString& path) {
@@ -221,28 +216,23 @@ DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent, 
     }
     firstPass = false;
 
-    for (;;) {  // repeats the same path after the write-protected box's OK
-      try {
-        if (TryLocation(state, path, refreshList) == Attempt::Accepted) return DriveSelectResult::Accepted;
-        if (state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
-          break;
-        return giveUp();
-      } catch (const FileError& e) {
-        if (IsNotFoundFamily(e.family())) {
-          if (state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes)
-            break;
-          return giveUp();
-        }
-        if (e.family() == ErrorFamily::PermissionDenied) {
-          if (state.messages.Show(kDataDiskErrorTitle, DiskWriteProtectedText(), MsgIcon::Critical,
-                                  MsgButtons::OkCancel) == MsgResult::Ok)
-            continue;
-          return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
-        }
-        state.messages.Show("", e.numbered(), MsgIcon::None, MsgButtons::Ok);
-        return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
-      }
+    // A write-protected medium is retried on the same path; a missing one asks for another.
+    std::optional<bool> tryAnother;
+    Attempt attempt = Attempt::NotCalyxen;
+    const bool tried = RunDiskStep(
+        state, [&] { attempt = TryLocation(state, path, refreshList); },
+        [&](const FileError&) {
+          tryAnother = state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) ==
+                       MsgResult::Yes;
+          return false;
+        });
+    if (tried) {
+      if (attempt == Attempt::Accepted) return DriveSelectResult::Accepted;
+      tryAnother = state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) ==
+                   MsgResult::Yes;
     }
+    if (!tryAnother) return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
+    if (!*tryAnother) return giveUp();
   }
 }
 

@@ -1,18 +1,17 @@
 #pragma once
 // frmDriveSelect: choosing the data location (a mounted medium or any folder), and
 // DriveSelect(), which accepts the chosen location or goes back to the previous one.
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/calyxen_form.h"
+
 class QComboBox;
 
 namespace calyxen {
 
-struct AppState;
-class MsgPanel;
 
 // A place offered as a data location.
 struct DriveEntry {
@@ -22,7 +21,7 @@ struct DriveEntry {
 // Removable media, the user's mounts and the home folder; pseudo file systems are left out.
 std::vector<DriveEntry> ListDataDrives();
 
-class frmDriveSelect : public QDialog {
+class frmDriveSelect : public CalyxenForm {
   Q_OBJECT
  public:
   frmDriveSelect(AppState& state, QWidget* parent = nullptr);
@@ -34,13 +33,15 @@ class frmDriveSelect : public QDialog {
 
   int exec() override;
 
+ protected:
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
+
  private:
   void Browse();
   void ShowHelp();
 
-  AppState& state_;
   QComboBox* drDrive_;
-  MsgPanel* msgPanel_;
   QString chosen_;
 };
 

@@ -13,14 +13,13 @@
 
 #include "app/app_state.h"
 #include "app/child_screens.h"
+#include "app/error_boundary.h"
 #include "app/frmAbout.h"
 #include "app/frmDriveSelect.h"
 #include "app/logo.h"
 #include "app/num_lock.h"
 #include "app/screen_conventions.h"
-#include "store/cp1252.h"
 #include "store/data_location.h"
-#include "store/file_error.h"
 #include "store/settings.h"
 
 namespace calyxen {
@@ -45,7 +44,8 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   setCentralWidget(central_);
   central_->installEventFilter(this);
 
-  msgPanel_ = new MsgPanel(central_);
+  conventions_ = new FormConventions(this);
+  conventions_->msgPanel()->setParent(central_);
 
   frMainMenu_ = new QFrame(central_);
   frMainMenu_->setObjectName(QStringLiteral("frMainMenu"));
@@ -53,14 +53,13 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(Twips(180));
   for (int i = 0; i < 4; ++i) {
-    choices_[i] = new MenuChoice(i, QString::fromLatin1(kCaptions[i]), frMainMenu_);
-    choices_[i]->SetHelpText(QString::fromLatin1(kHelpTexts[i]));
-    choices_[i]->SetMsgPanel(msgPanel_);
+    choices_[i] = conventions_->AddChoice(i, QString::fromLatin1(kCaptions[i]), QString::fromLatin1(kHelpTexts[i]),
+                                          frMainMenu_);
     choices_[i]->setFixedWidth(Twips(4200));
     column->addWidget(choices_[i]);
-    connect(choices_[i], &MenuChoice::chosen, this, &frmMainMenu::cmdMenuChoice_Click);
     connect(choices_[i], &MenuChoice::gotFocus, this, [this](int i) { lastChoice_ = i; });
   }
+  connect(conventions_, &FormConventions::chosen, this, &frmMainMenu::cmdMenuChoice_Click);
   choices_[0]->button()->setEnabled(false);
   frMainMenu_->adjustSize();
 
@@ -89,11 +88,11 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
       return;
     }
     SetListFrameLook(fraClient_, true);
-    msgPanel_->setText(QStringLiteral("Use up or down arrow keys or mouse to select client."));
+    conventions_->SetHelp(QStringLiteral("Use up or down arrow keys or mouse to select client."));
   });
   connect(listFocus, &FocusTracker::lostFocus, this, [this] {
     SetListFrameLook(fraClient_, false);
-    msgPanel_->clear();
+    conventions_->SetHelp(QString());
   });
   lbNameDisplay_->installEventFilter(this);
 
@@ -152,8 +151,9 @@ bool frmMainMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMainMenu::LayOut() {
   const int w = central_->width(), h = central_->height();
-  msgPanel_->setGeometry(0, h - msgPanel_->minimumHeight(), w, msgPanel_->minimumHeight());
-  const int usable = h - msgPanel_->minimumHeight();
+  MsgPanel* help = conventions_->msgPanel();
+  help->setGeometry(0, h - help->minimumHeight(), w, help->minimumHeight());
+  const int usable = h - help->minimumHeight();
   fraClient_->setGeometry(kMargin, kMargin, Twips(4500), std::max(120, usable - 2 * kMargin));
   imgLogo_->move(w - kMargin - imgLogo_->width(), kMargin);
   CenterFrame(frMainMenu_);
@@ -174,12 +174,8 @@ void frmMainMenu::RefreshNameDisplay() {
   if (state_.ClientCount <= 0 || !state_.RefreshClientList) return;
   rebuilding_ = true;
   lbNameDisplay_->clear();
-  for (int slot = 1; slot <= state_.ClientCount; ++slot) {
-    std::string name = Cp1252ToUtf8(state_.Clients[static_cast<std::size_t>(slot)].ClientName.view());
-    // A slot never written holds NULs, which a list cannot show.
-    std::replace(name.begin(), name.end(), '\0', ' ');
-    lbNameDisplay_->addItem(QString::number(slot) + QLatin1Char('-') + QString::fromStdString(name));
-  }
+  for (int slot = 1; slot <= state_.ClientCount; ++slot)
+    lbNameDisplay_->addItem(QString::fromStdString(ClientListLine(state_.Table, slot)));
   rebuilding_ = false;
 }
 
@@ -194,27 +190,12 @@ void frmMainMenu::OnClientSelected() {
   if (ok && slot >= 1 && slot <= state_.ClientCount) state_.CurrentClient = static_cast<std::int16_t>(slot);
 }
 
-bool frmMainMenu::DataDiskStillThere() {
-  MouseBusy();
-  const bool ok = CheckDataDisk(
-      state_.Location, state_.ClientCount,
-      [this](DataDiskBox box) {
-        MouseDefault();
-        state_.messages.Show(box == DataDiskBox::Changed ? kDataDiskChangedTitle : kDataDiskNotFoundTitle,
-                             DataDiskBoxText(box), MsgIcon::Critical, MsgButtons::Ok);
-        MouseBusy();
-      },
-      state_.fs);
-  MouseDefault();
-  return ok;
-}
-
 void frmMainMenu::cmdMenuChoice_Click(int index) {
   if (index == 3) {
     EndProgram();
     return;
   }
-  if (!DataDiskStillThere()) {
+  if (!DataDiskStillThere(state_)) {
     EndProgram();
     return;
   }
@@ -224,8 +205,7 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
       menuActive_ = false;
       state_.RefreshClientList = false;
       frMainMenu_->hide();
-      ShowClientInfoForEdit(state_, this);
-      if (state_.ProceedFlag) ShowNewEntry(state_, this);
+      if (ShowClientInfo(state_, this)) ShowNewEntry(state_, this);
       menuActive_ = true;
       frMainMenu_->show();
       state_.EditMode = false;
@@ -273,21 +253,13 @@ void frmMainMenu::ShowPrintDOS(bool on) { mnuOptionsPrintDOS_->setChecked(on); }
 
 void frmMainMenu::mnuOptionsNumLock_Click() {
   SetNumLockFlag(!numLockFlag_);
-  try {
-    SaveNumLockSetting(state_.SettingsFile, numLockFlag_, state_.fs);
-  } catch (const FileError& e) {
-    state_.messages.Show("Settings Error", e.numbered() + "\r" + e.path(), MsgIcon::Critical, MsgButtons::Ok);
-  }
+  Guard(state_, [this] { SaveNumLockSetting(state_.SettingsFile, numLockFlag_, state_.fs); }, "Settings Error");
 }
 
 void frmMainMenu::mnuOptionsPrintDOS_Click() {
   state_.PrintDOS = !state_.PrintDOS;
   ShowPrintDOS(state_.PrintDOS);
-  try {
-    SavePrintDOSSetting(state_.SettingsFile, state_.PrintDOS, state_.fs);
-  } catch (const FileError& e) {
-    state_.messages.Show("Settings Error", e.numbered() + "\r" + e.path(), MsgIcon::Critical, MsgButtons::Ok);
-  }
+  Guard(state_, [this] { SavePrintDOSSetting(state_.SettingsFile, state_.PrintDOS, state_.fs); }, "Settings Error");
 }
 
 void frmMainMenu::timNumLock_Timer() {
@@ -314,9 +286,7 @@ void frmMainMenu::mnudrive_Click() {
 }
 
 void frmMainMenu::mnuHelpAbout_Click() {
-  frmAbout about(state_, this);
-  about.Splash = false;
-  about.exec();
+  ShowAbout(state_, this);
   Activate();
 }
 

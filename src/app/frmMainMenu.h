@@ -14,8 +14,8 @@ class QTimer;
 namespace calyxen {
 
 struct AppState;
+class FormConventions;
 class MenuChoice;
-class MsgPanel;
 
 class frmMainMenu : public QMainWindow {
   Q_OBJECT
@@ -56,7 +56,6 @@ class frmMainMenu : public QMainWindow {
   void BuildMenuBar();
   void LayOut();
   void OnClientSelected();
-  bool DataDiskStillThere();
   void EndProgram();
   void mnuOptionsNumLock_Click();
   void mnuOptionsPrintDOS_Click();
@@ -70,7 +69,7 @@ class frmMainMenu : public QMainWindow {
   std::array<MenuChoice*, 4> choices_{};
   QGroupBox* fraClient_;
   QListWidget* lbNameDisplay_;
-  MsgPanel* msgPanel_;
+  FormConventions* conventions_;
   QLabel* imgLogo_;
   QTimer* timNumLock_;
   QAction* mnuOptionsNumLock_ = nullptr;

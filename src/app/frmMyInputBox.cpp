@@ -1,22 +1,19 @@
 #include "app/frmMyInputBox.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 #include "app/app_state.h"
-#include "app/screen_conventions.h"
+#include "app/error_boundary.h"
 #include "store/access_code.h"
 
 namespace calyxen {
 
-frmMyInputBox::frmMyInputBox(AppState& state, QWidget* parent) : QDialog(parent), state_(state) {
-  setObjectName(QStringLiteral("frmMyInputBox"));
-  setModal(true);
+frmMyInputBox::frmMyInputBox(AppState& state, QWidget* parent)
+    : CalyxenForm(state, QStringLiteral("frmMyInputBox"), QString(), parent) {
   lblHelpMsg_ = new QLabel(this);
   lblHelpMsg_->setObjectName(QStringLiteral("lblHelpMsg"));
   lblHelpMsg_->setWordWrap(true);
@@ -36,12 +33,14 @@ frmMyInputBox::frmMyInputBox(AppState& state, QWidget* parent) : QDialog(parent)
   auto* choicesRow = new QHBoxLayout;
   const QString captions[2] = {QStringLiteral("Information OK"), QStringLiteral("Cancel Input")};
   for (int i = 0; i < 2; ++i) {
-    choices_[i] = new MenuChoice(i, captions[i], this);
-    choices_[i]->SetSelectsExclusively(true);
-    choices_[i]->setMinimumWidth(Twips(2800));
-    connect(choices_[i], &MenuChoice::chosen, this, &frmMyInputBox::cmdMenuChoice_Click);
-    choicesRow->addWidget(choices_[i]);
+    MenuChoice* choice = AddChoice(i, captions[i], QString(), this, {.exclusive = true});
+    choice->setMinimumWidth(Twips(2800));
+    choicesRow->addWidget(choice);
   }
+  // The box has its own help label and no help line.
+  msgPanel()->hide();
+  // Closing the window is "Cancel Input".
+  SetEscapeChoice(1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Twips(300), Twips(240), Twips(300), Twips(240));
   layout->setSpacing(Twips(180));
@@ -54,26 +53,14 @@ frmMyInputBox::frmMyInputBox(AppState& state, QWidget* parent) : QDialog(parent)
 
 int frmMyInputBox::exec() {
   Cancelled = false;
-  closing_ = false;
-  adjustSize();
-  CenterForm(this);
-  return QDialog::exec();
+  return CalyxenForm::exec();
 }
 
-void frmMyInputBox::showEvent(QShowEvent* event) {
+void frmMyInputBox::Activated() {
   txtInput_->setMaxLength(InputLength > 0 ? InputLength : 32767);
   lblHelpMsg_->setText(HelpMessage);
   txtInput_->setEchoMode(PasswordInput ? QLineEdit::Password : QLineEdit::Normal);
-  ResetMenuChoices(this, 1);
-  QDialog::showEvent(event);
   txtInput_->setFocus(Qt::OtherFocusReason);
-}
-
-void frmMyInputBox::closeEvent(QCloseEvent* event) {
-  // Closed from the title bar: as "Cancel Input".
-  if (!closing_) Cancelled = true;
-  PasswordInput = false;
-  QDialog::closeEvent(event);
 }
 
 bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
@@ -81,12 +68,12 @@ bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       // Enter moves on to "Information OK" rather than submitting.
-      choices_[0]->button()->setFocus(Qt::TabFocusReason);
+      Choice(0)->button()->setFocus(Qt::TabFocusReason);
       return true;
     }
     if (key == Qt::Key_Escape) return true;
   }
-  return QDialog::eventFilter(watched, event);
+  return CalyxenForm::eventFilter(watched, event);
 }
 
 void frmMyInputBox::cmdMenuChoice_Click(int index) {
@@ -99,33 +86,38 @@ void frmMyInputBox::cmdMenuChoice_Click(int index) {
       return;
     }
     InputValue = txtInput_->text();
-    closing_ = true;
     PasswordInput = false;
     accept();
     return;
   }
   Cancelled = true;
-  closing_ = true;
   PasswordInput = false;
   reject();
 }
 
+std::optional<QString> InputBox(AppState& state, QWidget* parent, const InputRequest& request) {
+  frmMyInputBox box(state, parent);
+  box.setWindowTitle(request.caption);
+  box.HelpMessage = request.help;
+  box.InputLength = request.length;
+  box.PasswordInput = request.password;
+  box.exec();
+  if (box.Cancelled) return std::nullopt;
+  return box.InputValue;
+}
+
 bool Password(AppState& state, QWidget* parent) {
   for (;;) {
-    frmMyInputBox box(state, parent);
-    box.InputLength = 8;
-    box.HelpMessage = QStringLiteral("Enter the Secret Code to continue.  For security, asterisks (*) will show as you type.");
-    box.setWindowTitle(QStringLiteral("Secret Code"));
-    box.PasswordInput = true;
-    box.exec();
-    if (box.Cancelled) return false;
+    const auto typed = InputBox(
+        state, parent,
+        {QStringLiteral("Secret Code"),
+         QStringLiteral("Enter the Secret Code to continue.  For security, asterisks (*) will show as you type."), 8,
+         true});
+    if (!typed) return false;
     bool right = false;
-    try {
-      right = CheckAccessCode(state.SettingsFile, box.InputValue.toStdString(), state.fs);
-    } catch (const std::exception& e) {
-      state.messages.Show("Secret Code", e.what(), MsgIcon::Critical, MsgButtons::Ok);
+    if (!Guard(state, [&] { right = CheckAccessCode(state.SettingsFile, typed->toStdString(), state.fs); },
+               "Secret Code"))
       return false;
-    }
     if (right) return true;
     state.messages.Show("Secret Code", "Incorrect Secret Code.  Please try again.", MsgIcon::Critical, MsgButtons::Ok);
   }

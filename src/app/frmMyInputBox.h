@@ -1,19 +1,18 @@
 #pragma once
-// frmMyInputBox: the general one-line input form, configured by its caller through properties
-// that stay readable after it closes; and Password(), the access-code prompt built on it.
-#include <QDialog>
+// frmMyInputBox: the general one-line input form; InputBox() shows it and returns what was
+// typed, and Password(), the access-code prompt, is built on it.
 #include <QString>
 #include <cstdint>
+#include <optional>
+
+#include "app/calyxen_form.h"
 
 class QLabel;
 class QLineEdit;
 
 namespace calyxen {
 
-struct AppState;
-class MenuChoice;
-
-class frmMyInputBox : public QDialog {
+class frmMyInputBox : public CalyxenForm {
   Q_OBJECT
  public:
   frmMyInputBox(AppState& state, QWidget* parent = nullptr);
@@ -29,19 +28,24 @@ class frmMyInputBox : public QDialog {
   int exec() override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void cmdMenuChoice_Click(int index);
-
-  AppState& state_;
   QLabel* lblHelpMsg_;
   QLineEdit* txtInput_;
-  MenuChoice* choices_[2];
-  bool closing_ = false;
 };
+
+// What the caller of the input box sets.
+struct InputRequest {
+  QString caption;
+  QString help;
+  std::int16_t length = 0;  // 0: no limit
+  bool password = false;
+};
+// Shows the input box; the accepted text, or nothing when "Cancel Input" closed it.
+std::optional<QString> InputBox(AppState& state, QWidget* parent, const InputRequest& request);
 
 // Asks for the access code until the right one is typed (true) or the prompt is cancelled
 // (false). The code is compared without regard to case.

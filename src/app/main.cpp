@@ -40,7 +40,10 @@ int main(int argc, char** argv) {
   calyxen::ApplyProgramLook();
   calyxen::QtMessages messages;
   calyxen::SystemClock clock;
-  calyxen::AppState state(messages, clock);
+  calyxen::QtPrinter printer;
+  calyxen::QtSoundPlayer sound;
+  calyxen::QtFileChooser files;
+  calyxen::AppState state(messages, clock, printer, sound, files);
   state.instance = &instance;
   state.ProgramDir = calyxen::ResolveProgramDir(ProgramDirOption(QApplication::arguments()), argv[0]);
   if (!QDir(QString::fromStdString(state.ProgramDir)).exists()) {

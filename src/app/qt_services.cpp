@@ -1,8 +1,26 @@
 #include "app/qt_services.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QAudioDevice>
+#include <QAudioOutput>
 #include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+#include <cerrno>
+#include <cstring>
 
 namespace calyxen {
 
@@ -54,6 +72,171 @@ std::chrono::year_month_day SystemClock::Today() {
   const QDate d = QDate::currentDate();
   return std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month{static_cast<unsigned>(d.month())},
                                      std::chrono::day{static_cast<unsigned>(d.day())}};
+}
+
+// ---- Printer ------------------------------------------------------------------------------------
+
+QtPrinter::QtPrinter() = default;
+QtPrinter::~QtPrinter() {
+  if (painter_ && painter_->isActive()) painter_->end();
+}
+
+void QtPrinter::Abort(const PrinterError& error) {
+  if (painter_ && painter_->isActive()) painter_->end();
+  painter_.reset();
+  printer_.reset();
+  throw error;
+}
+
+void QtPrinter::StartJob(const PrintJob& job) {
+  painter_.reset();
+  printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  printer_->setDocName(QString::fromStdString(job.title));
+  if (!job.pdfFile.empty()) {
+    printer_->setOutputFormat(QPrinter::PdfFormat);
+    printer_->setOutputFileName(QString::fromStdString(job.pdfFile));
+  } else {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+      if (QPrinterInfo::availablePrinters().isEmpty())
+        Abort(PrinterError(false, "No printer is installed on this computer."));
+      Abort(PrinterError(false, "No printer is chosen as the default printer."));
+    }
+    if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
+      Abort(PrinterError(true, "The printer " + info.printerName().toStdString() + " is not ready."));
+    printer_->setPrinterName(info.printerName());
+  }
+  painter_ = std::make_unique<QPainter>();
+  if (!painter_->begin(printer_.get())) {
+    Abort(PrinterError(false, job.pdfFile.empty() ? "The printer refused the print job."
+                                                   : "The file " + job.pdfFile + " cannot be written."));
+  }
+  QFont font(QString::fromStdString(job.fontName));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPointSizeF(job.pointSize);
+  painter_->setFont(font);
+  y_ = 0;
+}
+
+void QtPrinter::PrintPage(const std::string& text) {
+  if (!painter_) throw PrinterError(false, "No print job is open.");
+  const QFontMetrics metrics(painter_->font(), printer_.get());
+  const int sheetHeight = painter_->viewport().height();
+  QString page = QString::fromStdString(text);
+  page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (page.endsWith('\n')) page.chop(1);
+  for (const QString& line : page.split('\n')) {
+    if (y_ > 0 && y_ + metrics.height() > sheetHeight) {  // the rest flows onto the next sheet
+      if (!printer_->newPage()) Abort(PrinterError(false, "The printer could not start a new sheet."));
+      y_ = 0;
+    }
+    painter_->drawText(0, y_ + metrics.ascent(), line);
+    y_ += metrics.lineSpacing();
+  }
+}
+
+void QtPrinter::NewPage() {
+  if (!painter_) throw PrinterError(false, "No print job is open.");
+  if (!printer_->newPage()) Abort(PrinterError(false, "The printer could not start a new sheet."));
+  y_ = 0;
+}
+
+void QtPrinter::EndJob() {
+  if (!painter_) throw PrinterError(false, "No print job is open.");
+  const bool ended = painter_->end();
+  const bool failed = !ended || printer_->printerState() == QPrinter::Error ||
+                      printer_->printerState() == QPrinter::Aborted;
+  painter_.reset();
+  printer_.reset();
+  if (failed) throw PrinterError(false, "The print job could not be completed.");
+}
+
+void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
+  if (port.empty())
+    throw PrinterError(false, "No printer port is set: put the device or printer queue under [Settings] PrinterPort "
+                              "in CX.ini.");
+  QFile source(QString::fromStdString(file));
+  if (!source.open(QIODevice::ReadOnly)) throw PrinterError(false, file + ": " + source.errorString().toStdString());
+  const QByteArray bytes = source.readAll();
+  if (port.front() == '/') {
+    // A device file (or a file standing in for one): the bytes go straight to it.
+    const int fd = ::open(port.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      const int err = errno;
+      throw PrinterError(err == ENODEV || err == ENXIO || err == EIO || err == ENOENT || err == EBUSY,
+                         port + ": " + std::strerror(err));
+    }
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+      const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(fd);
+        throw PrinterError(err == EIO || err == ENODEV || err == ENXIO, port + ": " + std::strerror(err));
+      }
+      p += n;
+      left -= n;
+    }
+    if (::close(fd) != 0) throw PrinterError(true, port + ": " + std::strerror(errno));
+    return;
+  }
+  // A printer queue: "lp" hands the bytes over unchanged with -o raw. No shell is involved, so a
+  // queue name cannot change the command.
+  const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+  if (lp.isEmpty()) throw PrinterError(false, "The lp command is not installed, so the printer queue " + port +
+                                                  " cannot be reached.");
+  QProcess process;
+  process.start(lp, {QStringLiteral("-d"), QString::fromStdString(port), QStringLiteral("-o"), QStringLiteral("raw"),
+                     QString::fromStdString(file)});
+  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    throw PrinterError(false, "The printer queue " + port + " refused the report" +
+                                  (why.isEmpty() ? std::string(".") : ": " + why.toStdString()));
+  }
+}
+
+// ---- Sound --------------------------------------------------------------------------------------
+
+QtSoundPlayer::QtSoundPlayer() = default;
+QtSoundPlayer::~QtSoundPlayer() = default;
+
+bool QtSoundPlayer::DeviceUsable() { return !QMediaDevices::audioOutputs().isEmpty(); }
+
+void QtSoundPlayer::EnsurePlayer() {
+  if (player_) return;
+  player_ = new QMediaPlayer(this);
+  output_ = new QAudioOutput(this);
+  player_->setAudioOutput(output_);
+  connect(player_, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString& text) {
+    if (error == QMediaPlayer::NoError || !handler_) return;
+    handler_(SoundError(static_cast<int>(error), text.toStdString()));
+  });
+}
+
+void QtSoundPlayer::Start(const std::string& file) {
+  EnsurePlayer();
+  player_->stop();
+  QFile probe(QString::fromStdString(file));
+  if (!probe.open(QIODevice::ReadOnly)) throw SoundError(53, probe.errorString().toStdString());
+  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
+  player_->play();
+}
+
+void QtSoundPlayer::Stop() {
+  if (player_) player_->stop();
+}
+
+// ---- File chooser -------------------------------------------------------------------------------
+
+std::optional<std::string> QtFileChooser::SaveFileName(QWidget* parent, const std::string& caption,
+                                                       const std::string& suggested, const std::string& filter) {
+  const QString name = QFileDialog::getSaveFileName(parent, QString::fromStdString(caption),
+                                                    QString::fromStdString(suggested), QString::fromStdString(filter));
+  if (name.isEmpty()) return std::nullopt;
+  return name.toStdString();
 }
 
 }  // namespace calyxen

@@ -1,6 +1,14 @@
 #pragma once
 // The desktop implementations of the platform services.
+#include <QObject>
+#include <memory>
+
 #include "app/services.h"
+
+class QAudioOutput;
+class QMediaPlayer;
+class QPainter;
+class QPrinter;
 
 namespace calyxen {
 
@@ -13,6 +21,49 @@ class QtMessages : public Messages {
 class SystemClock : public Clock {
  public:
   std::chrono::year_month_day Today() override;
+};
+
+// The system printer through Qt printing (CUPS on Linux), or a PDF file; the raw port is a
+// device file written directly or a printer queue fed with "lp -o raw".
+class QtPrinter : public PrinterService {
+ public:
+  QtPrinter();
+  ~QtPrinter() override;
+  void StartJob(const PrintJob& job) override;
+  void PrintPage(const std::string& text) override;
+  void NewPage() override;
+  void EndJob() override;
+  void CopyToPort(const std::string& file, const std::string& port) override;
+
+ private:
+  [[noreturn]] void Abort(const PrinterError& error);
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<QPainter> painter_;
+  int y_ = 0;  // top of the next line on the current sheet, in device pixels
+};
+
+// Wave files through Qt Multimedia.
+class QtSoundPlayer : public QObject, public SoundPlayer {
+  Q_OBJECT
+ public:
+  QtSoundPlayer();
+  ~QtSoundPlayer() override;
+  bool DeviceUsable() override;
+  void Start(const std::string& file) override;
+  void Stop() override;
+  void SetErrorHandler(std::function<void(const SoundError&)> handler) override { handler_ = std::move(handler); }
+
+ private:
+  void EnsurePlayer();
+  QMediaPlayer* player_ = nullptr;
+  QAudioOutput* output_ = nullptr;
+  std::function<void(const SoundError&)> handler_;
+};
+
+class QtFileChooser : public FileChooser {
+ public:
+  std::optional<std::string> SaveFileName(QWidget* parent, const std::string& caption, const std::string& suggested,
+                                          const std::string& filter) override;
 };
 
 }  // namespace calyxen

@@ -69,6 +69,9 @@ MsgPanel::MsgPanel(QWidget* parent) : QLabel(parent) {
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+MenuChoiceButton::MenuChoiceButton(const QString& caption, ChoiceKeys keys, QWidget* parent)
+    : QPushButton(caption, parent), keys_(keys) {}
+
 void MenuChoiceButton::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Space: QPushButton::keyPressEvent(event); return;
@@ -76,6 +79,11 @@ void MenuChoiceButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
       event->accept();
       if (!event->isAutoRepeat()) click();
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      event->accept();
+      if (keys_ == ChoiceKeys::ArrowsMove) emit arrow(event->key() == Qt::Key_Up ? -1 : 1);
       return;
     default: event->accept(); return;
   }
@@ -89,49 +97,26 @@ void MenuChoiceButton::keyReleaseEvent(QKeyEvent* event) {
   event->accept();
 }
 
-MenuChoice::MenuChoice(int index, const QString& caption, QWidget* parent)
-    : MenuChoice(index, caption, QStringLiteral("cmdMenuChoice%1").arg(index),
-                 QStringLiteral("sspMenuChoice%1").arg(index), parent) {}
-
-MenuChoice::MenuChoice(int index, const QString& caption, const QString& buttonName, const QString& panelName,
-                       QWidget* parent)
-    : QFrame(parent), index_(index), button_(new MenuChoiceButton(caption, this)) {
-  setObjectName(panelName);
+ChoicePanel::ChoicePanel(int index, QWidget* content, QWidget* parent, PanelLook look)
+    : QFrame(parent), index_(index), content_(content) {
   setProperty("index", index);
-  setFrameStyle(QFrame::Panel | QFrame::Raised);
-  setLineWidth(3);
+  if (look == PanelLook::Panel3D) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(3);
+  } else {
+    setFrameStyle(QFrame::NoFrame);
+  }
   setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Twips(120), Twips(90), Twips(120), Twips(90));
-  button_->setObjectName(buttonName);
-  button_->setProperty("index", index);
-  button_->setAutoDefault(false);
-  button_->setMinimumHeight(Twips(600));
-  QFont f = button_->font();
-  f.setPointSize(12);
-  button_->setFont(f);
-  layout->addWidget(button_);
-  setFocusProxy(button_);
+  if (content) {
+    content->setParent(this);
+    layout->addWidget(content);
+  }
   SetSelected(false);
-
-  connect(button_, &QPushButton::clicked, this, [this] { emit chosen(index_); });
-  auto* tracker = new FocusTracker(button_);
-  connect(tracker, &FocusTracker::gotFocus, this, [this] {
-    if (exclusive_) {
-      for (auto* c : window()->findChildren<MenuChoice*>())
-        if (c != this && c->window() == window()) c->SetSelected(false);
-    }
-    SetSelected(true);
-    if (msgPanel_) msgPanel_->setText(help_);
-    emit gotFocus(index_);
-  });
-  connect(tracker, &FocusTracker::lostFocus, this, [this] {
-    SetSelected(false);
-    emit lostFocus(index_);
-  });
 }
 
-void MenuChoice::SetSelected(bool selected) {
+void ChoicePanel::SetSelected(bool selected) {
   selected_ = selected;
   const QColor c = selected ? kSelectedColor : kUnselectedColor;
   QPalette p = palette();
@@ -141,22 +126,163 @@ void MenuChoice::SetSelected(bool selected) {
   p.setColor(QPalette::Dark, c.darker(200));
   p.setColor(QPalette::Mid, c.darker(150));
   setPalette(p);
-  // The button keeps the ordinary button colours inside the coloured panel.
-  button_->setPalette(QApplication::palette(button_));
+  // The framed control keeps its ordinary colours inside the coloured panel.
+  if (content_) content_->setPalette(QApplication::palette(content_));
+  ShowSelected(selected);
+}
+
+QColor ChoicePanel::PanelColor() const { return palette().color(QPalette::Window); }
+
+namespace {
+
+QString DefaultPanelName(int index, PanelLook look) {
+  return (look == PanelLook::Shape ? QStringLiteral("shpMenuChoice%1") : QStringLiteral("sspMenuChoice%1")).arg(index);
+}
+
+}  // namespace
+
+MenuChoice::MenuChoice(int index, const QString& caption, QWidget* parent, const ChoiceOptions& options)
+    : ChoicePanel(index, new MenuChoiceButton(caption, options.keys, nullptr), parent, options.look),
+      button_(static_cast<MenuChoiceButton*>(content())),
+      keys_(options.keys),
+      exclusive_(options.exclusive) {
+  setObjectName(options.panelName.isEmpty() ? DefaultPanelName(index, options.look) : options.panelName);
+  button_->setObjectName(options.buttonName.isEmpty() ? QStringLiteral("cmdMenuChoice%1").arg(index)
+                                                      : options.buttonName);
+  button_->setProperty("index", index);
+  button_->setAutoDefault(false);
+  button_->setMinimumHeight(Twips(600));
+  QFont f = button_->font();
+  f.setPointSize(12);
+  button_->setFont(f);
+  setFocusProxy(button_);
+  ShowSelected(false);
+
+  connect(button_, &QPushButton::clicked, this, [this] { emit chosen(this->index()); });
+  connect(button_, &MenuChoiceButton::arrow, this, [this](int delta) { emit arrow(this->index(), delta); });
+  auto* tracker = new FocusTracker(button_);
+  connect(tracker, &FocusTracker::gotFocus, this, [this] {
+    SetSelected(true);
+    emit gotFocus(this->index());
+  });
+  connect(tracker, &FocusTracker::lostFocus, this, [this] {
+    SetSelected(false);
+    emit lostFocus(this->index());
+  });
+}
+
+void MenuChoice::ShowSelected(bool selected) {
+  if (!button_) return;  // still being built
   QFont f = button_->font();
   f.setBold(selected);
   button_->setFont(f);
 }
 
-QColor MenuChoice::PanelColor() const { return palette().color(QPalette::Window); }
+FormConventions::FormConventions(QWidget* form) : QObject(form), form_(form), msgPanel_(new MsgPanel(form)) {
+  setObjectName(QStringLiteral("FormConventions"));
+}
+
+MenuChoice* FormConventions::AddChoice(int index, const QString& caption, const QString& help, QWidget* parent,
+                                       const ChoiceOptions& options) {
+  auto* choice = new MenuChoice(index, caption, parent ? parent : form_, options);
+  choice->SetHelpText(help);
+  panels_[index] = choice;
+  connect(choice, &MenuChoice::chosen, this, &FormConventions::chosen);
+  connect(choice, &MenuChoice::gotFocus, this, [this, choice](int i) {
+    if (choice->Exclusive())
+      for (auto& [j, panel] : panels_)
+        if (j != i) panel->SetSelected(false);
+    // A choice without a help text of its own leaves the help line as it is.
+    if (!choice->HelpText().isEmpty()) msgPanel_->setText(choice->HelpText());
+  });
+  connect(choice, &MenuChoice::arrow, this, &FormConventions::MoveByArrow);
+  return choice;
+}
+
+ChoicePanel* FormConventions::AddPanel(int index, QWidget* content, QWidget* parent) {
+  auto* panel = new ChoicePanel(index, content, parent ? parent : form_);
+  panel->setObjectName(DefaultPanelName(index, PanelLook::Panel3D));
+  panels_[index] = panel;
+  return panel;
+}
+
+void FormConventions::AttachHelp(QWidget* field, const QString& help, QLabel* caption) {
+  AttachHelp(field, std::function<QString()>([help] { return help; }), caption);
+}
+
+void FormConventions::AttachHelp(QWidget* field, std::function<QString()> help, QLabel* caption) {
+  auto* tracker = new FocusTracker(field);
+  QPointer<QLabel> label(caption);
+  connect(tracker, &FocusTracker::gotFocus, this, [this, help, label] {
+    if (label) SetCaptionBold(label, true);
+    msgPanel_->setText(help());
+  });
+  connect(tracker, &FocusTracker::lostFocus, this, [this, label] {
+    if (label) SetCaptionBold(label, false);
+    msgPanel_->clear();
+  });
+}
+
+void FormConventions::SetHelp(const QString& text) { msgPanel_->setText(text); }
+
+ChoicePanel* FormConventions::Panel(int index) const {
+  const auto it = panels_.find(index);
+  return it == panels_.end() ? nullptr : it->second;
+}
+
+MenuChoice* FormConventions::Choice(int index) const { return qobject_cast<MenuChoice*>(Panel(index)); }
+
+void FormConventions::ResetChoices(int n) {
+  for (auto& [i, panel] : panels_)
+    if (n < 0 || i <= n) panel->SetSelected(false);
+}
+
+void FormConventions::SelectChoice(int k, int n) {
+  ResetChoices(n);
+  if (ChoicePanel* panel = Panel(k)) panel->SetSelected(true);
+}
+
+FormConventions* FormConventions::Of(QWidget* widget) {
+  if (!widget) return nullptr;
+  return widget->window()->findChild<FormConventions*>(QStringLiteral("FormConventions"), Qt::FindDirectChildrenOnly);
+}
+
+void FormConventions::MoveByArrow(int index, int delta) {
+  // The next choice in that direction that follows the arrows and can take the focus.
+  auto usable = [](ChoicePanel* panel) {
+    auto* c = qobject_cast<MenuChoice*>(panel);
+    return c && c->Keys() == ChoiceKeys::ArrowsMove && c->isVisibleTo(c->window()) && c->button()->isVisibleTo(c) &&
+           c->button()->isEnabled();
+  };
+  if (delta < 0) {
+    for (auto it = std::make_reverse_iterator(panels_.find(index)); it != panels_.rend(); ++it)
+      if (usable(it->second)) {
+        static_cast<MenuChoice*>(it->second)->button()->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+  } else {
+    auto it = panels_.find(index);
+    for (++it; it != panels_.end(); ++it)
+      if (usable(it->second)) {
+        static_cast<MenuChoice*>(it->second)->button()->setFocus(Qt::OtherFocusReason);
+        return;
+      }
+  }
+  emit arrowPastEnd(index, delta);
+}
 
 void CenterForm(QWidget* form) {
   if (form->isMaximized()) return;
   QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
   if (!screen) return;
-  const QRect g = screen->geometry();
+  const QRect g = screen->availableGeometry();
   const QSize size = form->isVisible() ? form->frameGeometry().size() : form->size();
-  form->move(g.x() + g.width() / 2 - size.width() / 2, g.y() + g.height() / 2 - size.height() / 2);
+  int x = g.x() + g.width() / 2 - size.width() / 2;
+  int y = g.y() + g.height() / 2 - size.height() / 2;
+  // Never off the screen: a form larger than the screen keeps its top left corner in view.
+  x = std::max(g.x(), std::min(x, g.right() + 1 - size.width()));
+  y = std::max(g.y(), std::min(y, g.bottom() + 1 - size.height()));
+  form->move(x, y);
 }
 
 void CenterFrame(QWidget* frame) {
@@ -177,23 +303,23 @@ void MouseDefault() {
   QApplication::processEvents();
 }
 
-MenuChoice* FindMenuChoice(QWidget* form, int i) {
+ChoicePanel* FindMenuChoice(QWidget* form, int i) {
   if (!form) return nullptr;
+  if (FormConventions* conventions = FormConventions::Of(form)) return conventions->Panel(i);
   QWidget* window = form->window();
-  for (auto* c : window->findChildren<MenuChoice*>())
-    if (c->index() == i && c->window() == window && c->objectName().startsWith(QLatin1String("sspMenuChoice")))
-      return c;
+  for (auto* c : window->findChildren<ChoicePanel*>())
+    if (c->index() == i && c->window() == window) return c;
   return nullptr;
 }
 
 void ResetMenuChoices(QWidget* form, int n) {
   for (int i = 0; i <= n; ++i)
-    if (MenuChoice* c = FindMenuChoice(form, i)) c->SetSelected(false);
+    if (ChoicePanel* c = FindMenuChoice(form, i)) c->SetSelected(false);
 }
 
 void SelectMenuChoice(QWidget* form, int n, int k) {
   ResetMenuChoices(form, n);
-  if (MenuChoice* c = FindMenuChoice(form, k)) c->SetSelected(true);
+  if (ChoicePanel* c = FindMenuChoice(form, k)) c->SetSelected(true);
 }
 
 void ClearInfoLabels(int n, QWidget* form) {
@@ -201,10 +327,7 @@ void ClearInfoLabels(int n, QWidget* form) {
   if (!form) return;
   for (int i = 0; i <= n; ++i) {
     for (auto* label : form->findChildren<QLabel*>(QStringLiteral("lblInfo%1").arg(i))) {
-      if (label->window() != form->window()) continue;
-      QFont f = label->font();
-      f.setBold(false);
-      label->setFont(f);
+      if (label->window() == form->window()) SetCaptionBold(label, false);
     }
   }
 }
@@ -238,6 +361,12 @@ void SetListFrameLook(QWidget* frame, bool selected) {
   QFont f = frame->font();
   f.setBold(selected);
   frame->setFont(f);
+}
+
+void SetCaptionBold(QLabel* caption, bool bold) {
+  QFont f = caption->font();
+  f.setBold(bold);
+  caption->setFont(f);
 }
 
 void ApplyProgramLook() {

@@ -1,13 +1,17 @@
 #pragma once
-// The look and keyboard rules every screen shares: menu choices (a large button inside a 3-D
-// panel that lights up while the button has the focus), the one-line help panel, form and
-// frame centring, the busy pointer and the small helpers. Every form uses these, never a copy.
+// The look and keyboard rules every screen shares: menu choices (a large button inside a coloured
+// panel that lights up while the button has the focus), the one-line help panel, bold captions
+// of focused fields, form and frame centring, the busy pointer and the small helpers. Every form
+// gets them from one FormConventions object (CalyxenForm owns one), never from a copy.
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <map>
 
 class QKeyEvent;
 
@@ -46,54 +50,141 @@ class MsgPanel : public QLabel {
   explicit MsgPanel(QWidget* parent);
 };
 
-// The button of a menu choice. Every key but the space bar is swallowed, so arrows and letters
-// do nothing; Enter runs the choice as a click; Tab and Shift+Tab still move the focus.
+// How a menu choice's button treats the arrow keys.
+enum class ChoiceKeys {
+  SwallowArrows,  // menu choices: every key but Space and Enter does nothing; Tab moves on
+  ArrowsMove,     // answer choices: Up and Down move to the previous or next choice
+};
+
+// The frame behind a choice: a raised 3-D panel (sspMenuChoice) or a flat shape (shpMenuChoice).
+enum class PanelLook { Panel3D, Shape };
+
+// A coloured frame around any control (a choice's button, a tab control): blue when unselected,
+// cyan when selected. Its index is the choice number of the form.
+class ChoicePanel : public QFrame {
+  Q_OBJECT
+ public:
+  ChoicePanel(int index, QWidget* content, QWidget* parent, PanelLook look = PanelLook::Panel3D);
+
+  int index() const { return index_; }
+  QWidget* content() const { return content_; }
+  void SetSelected(bool selected);
+  bool IsSelected() const { return selected_; }
+  QColor PanelColor() const;
+
+ protected:
+  virtual void ShowSelected(bool selected) { (void)selected; }
+
+ private:
+  int index_;
+  QWidget* content_;
+  bool selected_ = false;
+};
+
+// The button of a menu choice. Enter runs the choice as a click, Space clicks it, Tab and
+// Shift+Tab move the focus; arrows follow the choice's ChoiceKeys; every other key is swallowed.
 class MenuChoiceButton : public QPushButton {
   Q_OBJECT
  public:
-  using QPushButton::QPushButton;
+  MenuChoiceButton(const QString& caption, ChoiceKeys keys, QWidget* parent);
+
+ signals:
+  void arrow(int delta);  // -1 Up, +1 Down (ArrowsMove only)
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  ChoiceKeys keys_;
+};
+
+// Options of a menu choice beyond its index, caption and help line.
+struct ChoiceOptions {
+  ChoiceKeys keys = ChoiceKeys::SwallowArrows;
+  bool exclusive = false;  // getting the focus resets every other choice first (SelectMenuChoice)
+  PanelLook look = PanelLook::Panel3D;
+  QString buttonName;      // default cmdMenuChoice<index>
+  QString panelName;       // default sspMenuChoice<index> (shpMenuChoice<index> for a shape)
 };
 
 // sspMenuChoice(i) with cmdMenuChoice(i) inside: blue panel and normal caption, cyan panel and
-// bold caption while the button has the focus; the help text goes to the form's MsgPanel.
-class MenuChoice : public QFrame {
+// bold caption while the button has the focus.
+class MenuChoice : public ChoicePanel {
   Q_OBJECT
  public:
-  // Named sspMenuChoice<index> and cmdMenuChoice<index>.
-  MenuChoice(int index, const QString& caption, QWidget* parent);
-  // For a choice with a name of its own (cmdDone, cmdOK ...).
-  MenuChoice(int index, const QString& caption, const QString& buttonName, const QString& panelName, QWidget* parent);
+  MenuChoice(int index, const QString& caption, QWidget* parent, const ChoiceOptions& options = {});
 
-  int index() const { return index_; }
   QPushButton* button() const { return button_; }
+  const QString& HelpText() const { return help_; }
   void SetHelpText(const QString& text) { help_ = text; }
-  void SetMsgPanel(QLabel* panel) { msgPanel_ = panel; }
-  // When set, getting the focus resets every choice of the form first (SelectMenuChoice).
-  void SetSelectsExclusively(bool on) { exclusive_ = on; }
-
-  void SetSelected(bool selected);
-  bool IsSelected() const { return selected_; }
-  QColor PanelColor() const;
+  ChoiceKeys Keys() const { return keys_; }
+  bool Exclusive() const { return exclusive_; }
 
  signals:
   void chosen(int index);  // click, Enter or Space
   void gotFocus(int index);
   void lostFocus(int index);
+  void arrow(int index, int delta);
+
+ protected:
+  void ShowSelected(bool selected) override;
 
  private:
-  int index_;
   MenuChoiceButton* button_;
-  QLabel* msgPanel_ = nullptr;
   QString help_;
-  bool selected_ = false;
-  bool exclusive_ = false;
+  ChoiceKeys keys_;
+  bool exclusive_;
 };
 
-// Centres a top-level form on its screen, unless it is maximised.
+// The conventions of one form: its help line, its choices by index, the help and bold caption of
+// each field. A form creates one (CalyxenForm does) and declares its choices and fields here.
+class FormConventions : public QObject {
+  Q_OBJECT
+ public:
+  explicit FormConventions(QWidget* form);
+
+  QWidget* form() const { return form_; }
+  MsgPanel* msgPanel() const { return msgPanel_; }
+
+  // Adds menu choice `index` as a child of `parent` (the form when null); its help line shows
+  // while its button has the focus, and choosing it emits chosen(index).
+  MenuChoice* AddChoice(int index, const QString& caption, const QString& help, QWidget* parent = nullptr,
+                        const ChoiceOptions& options = {});
+  // Adds a panel framing `content` as choice `index` (lit by the form, not by a button).
+  ChoicePanel* AddPanel(int index, QWidget* content, QWidget* parent = nullptr);
+  // While `field` has the focus the help line shows `help` and `caption` (if any) is bold; when
+  // it loses the focus the caption turns normal and the help line is emptied.
+  void AttachHelp(QWidget* field, const QString& help, QLabel* caption = nullptr);
+  // The same with a help text worked out each time the field gets the focus.
+  void AttachHelp(QWidget* field, std::function<QString()> help, QLabel* caption = nullptr);
+  void SetHelp(const QString& text);
+
+  ChoicePanel* Panel(int index) const;
+  MenuChoice* Choice(int index) const;  // nullptr for a plain panel or an unknown index
+  int LastIndex() const { return panels_.empty() ? -1 : panels_.rbegin()->first; }
+  // Choices 0..n to the unselected look; SelectChoice lights one of them after that.
+  void ResetChoices(int n = -1);
+  void SelectChoice(int k, int n = -1);
+
+  // The conventions of the window `widget` belongs to, if it has any.
+  static FormConventions* Of(QWidget* widget);
+
+ signals:
+  void chosen(int index);
+  // An arrow key on the first or last of the choices that follow the arrows.
+  void arrowPastEnd(int index, int delta);
+
+ private:
+  void MoveByArrow(int index, int delta);
+
+  QWidget* form_;
+  MsgPanel* msgPanel_;
+  std::map<int, ChoicePanel*> panels_;
+};
+
+// Centres a top-level form on its screen, unless it is maximised; the whole form stays within the
+// screen's available area.
 void CenterForm(QWidget* form);
 // Places a form's main frame: centred across, its top 500 twips above the true centre.
 void CenterFrame(QWidget* frame);
@@ -101,7 +192,7 @@ void CenterFrame(QWidget* frame);
 void MouseBusy();
 void MouseDefault();
 // Menu choice i (0..n) of a form, or nullptr.
-MenuChoice* FindMenuChoice(QWidget* form, int i);
+ChoicePanel* FindMenuChoice(QWidget* form, int i);
 // Choices 0..n of the form to the unselected look.
 void ResetMenuChoices(QWidget* form, int n);
 // ResetMenuChoices, then choice k to the selected look.
@@ -114,6 +205,8 @@ constexpr bool InRange(std::int16_t value, std::int16_t low, std::int16_t high) 
 // The look of a frame that surrounds a list: cyan with a black bold caption while the list has
 // the focus, blue with a white caption otherwise.
 void SetListFrameLook(QWidget* frame, bool selected);
+// A caption label in bold (its field has the focus) or normal weight.
+void SetCaptionBold(QLabel* caption, bool bold);
 // The program's window style and fonts, set once before the first form.
 void ApplyProgramLook();
 

@@ -1,5 +1,5 @@
 #include "cli/cli.h"
-#include "inventory/test_spec.h"
+#include "inventory/test_layout.h"
 
 namespace calyxen::cli {
 

@@ -13,7 +13,7 @@ int CmdReport(Context& ctx, Args args) {
   const int slot = TakeSlot(args, "report");
   ExpectNoMore(args);
   const ClientTable table = ReadTableWithSlot(ctx, slot);
-  const std::string report = ProduceReport(ctx.programDir, table, slot);
+  const std::string report = ProduceReport(ctx.programDir, table, slot).path;
   if (!output.empty()) LocalFileSystem().ReplaceFile(output, LocalFileSystem().ReadFile(report));
   ctx.out << "Report for client " << slot << " written to " << report
           << (output.empty() ? std::string() : " and copied to " + output) << "\n";

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "inventory/database.h"
-#include "inventory/test_spec.h"
+#include "inventory/test_layout.h"
 #include "store/site_files.h"
 
 namespace calyxen {

@@ -2,11 +2,13 @@
 #include "report/report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
 #include "report/report_parts.h"
-#include "store/file_system.h"
+#include "store/file_error.h"
 #include "store/site_files.h"
 
 namespace calyxen {
@@ -286,22 +288,62 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
   return w.Finish();
 }
 
-std::string ProduceReport(const std::string& programDir, const ClientTable& table, int CurrentClient) {
-  if (CurrentClient < 1 || CurrentClient > table.ClientCount)
-    throw std::out_of_range("client " + std::to_string(CurrentClient) + " is not on the data disk (clients 1.." +
-                            std::to_string(table.ClientCount) + ")");
-  // Everything is read and the whole report built before the old report is touched.
-  const ReportTexts texts = LoadReportTexts(programDir);
-  const ScoringTables tables = LoadScoringTables(SiteFile(programDir, kScoringTablesFileName));
-  const ScoringRun run = ScoreClient(tables, table.Clients[static_cast<std::size_t>(CurrentClient)]);
-  const std::string bytes = ComposeReport(texts, tables, run, CurrentClient);
-  const std::string path = SiteFile(programDir, kReportFileName);
-  LocalFileSystem().ReplaceFile(path, bytes);
-  return path;
+ComposedReport ComposeClientReport(const std::string& programDir, const ClientRecord& record, int slot,
+                                   FileSystem& fs) {
+  const ReportTexts texts = LoadReportTexts(programDir, fs);
+  const ScoringTables tables = LoadScoringTables(SiteFile(programDir, kScoringTablesFileName), fs);
+  ScoringRun run = ScoreClient(tables, record);
+  std::string bytes = ComposeReport(texts, tables, run, slot);
+  return {std::move(bytes), std::move(run)};
 }
 
-std::string ReadReportText(const std::string& path) {
-  std::string text = LocalFileSystem().ReadFile(path);
+ProducedReport ProduceReport(const std::string& programDir, const ClientTable& table, int CurrentClient,
+                             FileSystem& fs) {
+  // The answer sheet's "Check" scores the client being added, saved but not yet counted.
+  const int newClient = table.ClientCount + 1;
+  const int last = std::min(newClient, kMaxClients);
+  if (CurrentClient < 1 || CurrentClient > last)
+    throw std::out_of_range("client " + std::to_string(CurrentClient) + " is not on the data disk (clients 1.." +
+                            std::to_string(table.ClientCount) +
+                            (newClient <= kMaxClients ? ", and " + std::to_string(newClient) + " being added" : "") +
+                            ")");
+  // Everything is read and the whole report built before the old report is touched.
+  ComposedReport report =
+      ComposeClientReport(programDir, table.Clients[static_cast<std::size_t>(CurrentClient)], CurrentClient, fs);
+  const std::string path = SiteFile(programDir, kReportFileName);
+  fs.ReplaceFile(path, report.bytes);
+  return {path, std::move(report.run)};
+}
+
+std::string CopyReport(const std::string& programDir, int n, FileSystem& fs) {
+  if (n < 1) throw std::out_of_range("report copy " + std::to_string(n) + " does not exist (copies count from 1)");
+  const std::string copy = SiteFile(programDir, std::string(kReportCopyPrefix) + std::to_string(n));
+  fs.ReplaceFile(copy, fs.ReadFile(SiteFile(programDir, kReportFileName)));
+  return copy;
+}
+
+void RemoveReportCopies(const std::string& programDir, FileSystem& fs) {
+  auto isCopy = [](const std::string& name) {
+    if (name.size() <= kReportCopyPrefix.size()) return false;
+    for (std::size_t i = 0; i < kReportCopyPrefix.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) != kReportCopyPrefix[i]) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kReportCopyPrefix.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  };
+  // Gathered first: removing while the folder is read may skip an entry.
+  std::vector<std::string> copies;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(programDir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (isCopy(name) && !it->is_directory(typeError)) copies.push_back(JoinPath(programDir, name));
+  }
+  if (ec) throw FileErrorFromErrno(ec.value(), programDir, "list");
+  for (const std::string& copy : copies) fs.Remove(copy);
+}
+
+std::string ReadReportText(const std::string& path, FileSystem& fs) {
+  std::string text = fs.ReadFile(path);
   if (!text.empty()) text.pop_back();
   return text;
 }

@@ -92,9 +92,9 @@ struct SiteText {
   TextPart Part(std::string part = {}) const { return {key, std::move(part)}; }
 };
 
-SiteText ReadSiteText(const std::string& programDir, const char* name) {
+SiteText ReadSiteText(const std::string& programDir, const char* name, FileSystem& fs) {
   const std::string path = SiteFile(programDir, name);
-  return {name, std::filesystem::path(path).filename().string(), SiteLines(LocalFileSystem().ReadFile(path))};
+  return {name, std::filesystem::path(path).filename().string(), SiteLines(fs.ReadFile(path))};
 }
 
 bool IsBlank(const std::string& s) { return TrimText(s).empty(); }
@@ -299,10 +299,10 @@ void ParseNoElevation(const SiteText& f, ReportTexts& t, Problems& problems) {
 
 // Reads and parses every file. A missing file stops a report at once; check-site (`collect`)
 // lists it with the rest.
-void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect) {
+void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect, FileSystem& fs) {
   auto withFile = [&](const char* name, const std::function<void(const SiteText&)>& parse) {
     try {
-      parse(ReadSiteText(programDir, name));
+      parse(ReadSiteText(programDir, name, fs));
     } catch (const FileError& e) {
       if (!collect) throw;
       problems.Layout({name, 0, e.numbered() + " (" + e.path() + ")"});
@@ -334,17 +334,17 @@ void NeedText(const ReportTexts& texts, const TextPart& part) {
   }
 }
 
-ReportTexts LoadReportTexts(const std::string& programDir) {
+ReportTexts LoadReportTexts(const std::string& programDir, FileSystem& fs) {
   ReportTexts t;
   Problems problems;
-  ReadAll(programDir, t, problems, false);
+  ReadAll(programDir, t, problems, false, fs);
   return t;
 }
 
 std::vector<SiteProblem> CheckReportTexts(const std::string& programDir) {
   ReportTexts t;
   Problems problems;
-  ReadAll(programDir, t, problems, true);
+  ReadAll(programDir, t, problems, true, LocalFileSystem());
   return problems.all;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "store/file_system.h"
 #include "store/site_files.h"
 
 namespace calyxen {
@@ -82,7 +83,7 @@ extern const std::vector<std::string> kElevatedPlaceholders;
 
 // Reads every report text. A missing file throws FileError; a text that is missing or broken
 // inside a file is kept in Broken, for the report that needs it to stop on.
-ReportTexts LoadReportTexts(const std::string& programDir);
+ReportTexts LoadReportTexts(const std::string& programDir, FileSystem& fs = LocalFileSystem());
 
 // Every problem of the report texts, for check-site: missing files, missing or broken texts,
 // and texts too long for their place in the report.

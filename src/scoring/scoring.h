@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "inventory/test_spec.h"  // kItemCount, SectionBounds
+#include "inventory/test_layout.h"  // kItemCount, SectionBounds
 #include "store/client_record.h"
+#include "store/file_system.h"
 #include "store/site_files.h"
 
 namespace calyxen {
@@ -59,7 +60,7 @@ class ScoringTablesError : public std::runtime_error {
 
 // Reads CXB.TXT. A malformed file throws ScoringTablesError naming file, line, block and value;
 // a missing or unreadable file throws FileError. Nothing is returned from a half-read file.
-ScoringTables LoadScoringTables(const std::string& path);
+ScoringTables LoadScoringTables(const std::string& path, FileSystem& fs = LocalFileSystem());
 // The same from text already in memory; `fileName` names it in errors.
 ScoringTables ParseScoringTables(std::string_view text, const std::string& fileName = "CXB.TXT");
 

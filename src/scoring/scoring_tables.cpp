@@ -1,9 +1,7 @@
 // Reading CXB.TXT: every item list, answer key, norm and correction of the scoring, in a fixed
 // block order. The reader is strict so that a shifted or truncated file is refused with the
 // line where it goes wrong instead of being scored against misaligned tables.
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -290,17 +288,6 @@ class TablesParser {
 
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!f) throw FileErrorFromErrno(errno, path, "open");
-  std::string text;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) text.append(buffer, n);
-  if (std::ferror(f.get())) throw FileErrorFromErrno(errno, path, "read");
-  return text;
-}
-
 ScoringTables Parse(std::string_view text, const std::string& fileName, std::vector<SiteProblem>* problems) {
   Reader reader(text, fileName);
   return TablesParser(reader, problems).Parse();
@@ -318,8 +305,8 @@ ScoringTables ParseScoringTables(std::string_view text, const std::string& fileN
   return Parse(text, fileName, nullptr);
 }
 
-ScoringTables LoadScoringTables(const std::string& path) {
-  return Parse(ReadWholeFile(path), FileNameOf(path), nullptr);
+ScoringTables LoadScoringTables(const std::string& path, FileSystem& fs) {
+  return Parse(fs.ReadFile(path), FileNameOf(path), nullptr);
 }
 
 std::string FormatScoringTables(const ScoringTables& t) {
@@ -378,7 +365,7 @@ std::vector<SiteProblem> CheckScoringTables(const std::string& programDir) {
   const std::string name = FileNameOf(path);
   std::vector<SiteProblem> problems;
   try {
-    Parse(ReadWholeFile(path), name, &problems);
+    Parse(LocalFileSystem().ReadFile(path), name, &problems);
   } catch (const ScoringTablesError& e) {
     problems.push_back({e.file(), e.line(), e.message()});
   } catch (const FileError& e) {

@@ -1,7 +1,10 @@
 #include "store/client_table.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
+#include "store/cp1252.h"
 #include "store/file_error.h"
 
 namespace calyxen {
@@ -75,6 +78,48 @@ void CommitNewClient(ClientTable& table) {
   if (table.ClientCount >= kMaxClients)
     throw std::out_of_range("the data disk already holds " + std::to_string(kMaxClients) + " clients");
   ++table.ClientCount;
+}
+
+void BeginNewClient(ClientTable& table, std::chrono::year_month_day today) {
+  if (table.ClientCount >= kMaxClients)
+    throw std::out_of_range("the data disk already holds " + std::to_string(kMaxClients) + " clients");
+  table.CurrentClient = static_cast<std::int16_t>(table.ClientCount + 1);
+  auto& r = table.Clients[static_cast<std::size_t>(table.CurrentClient)];
+  r.Responses = std::string(140, '0');
+  r.NameDeleted = "0";
+  char date[16];
+  std::snprintf(date, sizeof date, "%02u/%02u/%04d", static_cast<unsigned>(today.month()),
+                static_cast<unsigned>(today.day()), static_cast<int>(today.year()));
+  r.TestDate = date;
+}
+
+void SaveNewClient(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+  if (table.CurrentClient != table.ClientCount + 1)
+    throw std::logic_error("client " + std::to_string(table.CurrentClient) + " is not the new client (slot " +
+                           std::to_string(table.ClientCount + 1) + ")");
+  SaveClient(table, table.CurrentClient, DataFile, fs);
+  CommitNewClient(table);
+}
+
+void DiscardUncommitted(const ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+  const auto size = fs.FileSize(DataFile);
+  const std::uint64_t keep = static_cast<std::uint64_t>(std::max<int>(table.ClientCount, 0)) * kRecordSize;
+  if (!size || *size <= keep) return;
+  // Only the one record of an abandoned addition may go. More than that means the table does
+  // not describe this file (another medium, a failed load): cutting would destroy clients.
+  const std::int64_t records = RecordCountOfLength(*size);
+  if (records > table.ClientCount + 1)
+    throw FileError(ErrorFamily::Other, DataFile,
+                    "holds " + std::to_string(records) + " client records where " +
+                        std::to_string(table.ClientCount) + " are counted; nothing was cut");
+  fs.Truncate(DataFile, keep);
+}
+
+std::string ClientListLine(const ClientTable& table, int slot) {
+  std::string name(table.Clients.at(static_cast<std::size_t>(slot)).ClientName.view());
+  // A slot never written holds NULs, which a list cannot show.
+  std::replace(name.begin(), name.end(), '\0', ' ');
+  return std::to_string(slot) + "-" + Cp1252ToUtf8(name);
 }
 
 std::string PadTo(std::string_view text, std::size_t width) {

@@ -2,6 +2,7 @@
 // The client table: every client of the data location in memory, written back one record at a
 // time the moment it changes. DATA401.CX holds record n (1-based) at byte (n-1) x 194.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,24 @@ void ClearClient(ClientTable& table);
 
 // Counts the client just completed (its record is already saved).
 void CommitNewClient(ClientTable& table);
+
+// Starts a new client in slot ClientCount + 1 and makes it CurrentClient: no answers yet (140 x
+// "0"), name not deleted, tested today. The other fields are left for the client form to fill.
+// Throws std::out_of_range when the data disk already holds 51 clients.
+void BeginNewClient(ClientTable& table, std::chrono::year_month_day today);
+
+// Saves the new client (CurrentClient, which must be ClientCount + 1, else std::logic_error) and
+// counts it. A failed save throws FileError and counts nothing.
+void SaveNewClient(ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+
+// Cuts the data file back to ClientCount records, flushed: drops the record an abandoned new
+// client left past the last counted one. Does nothing when the file is not longer. A file more
+// than one record longer than the table is refused with FileError and left as it is.
+void DiscardUncommitted(const ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+
+// The client-list line of a slot (main menu, Print Selected): "3-" and all 25 characters of the
+// name as UTF-8; the NULs of a never-written name show as blanks.
+std::string ClientListLine(const ClientTable& table, int slot);
 
 // Demographic code tables: index = code digit, entries blank-padded to the table's width.
 struct CodeTables {

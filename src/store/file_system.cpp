@@ -151,6 +151,14 @@ class PosixFileSystem final : public FileSystem {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) throw FileErrorFromErrno(errno, path, "delete");
   }
 
+  void Truncate(const std::string& path, std::uint64_t size) override {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
+    if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) throw FileErrorFromErrno(errno, path, "truncate");
+    if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+    if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+  }
+
   FileIdentity Identify(const std::string& path) override {
     struct statx st {};
     if (::statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)

@@ -37,6 +37,9 @@ class FileSystem {
   // Creates the file with this content (plain write, no rename); used for scratch files.
   virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
   virtual void Remove(const std::string& path) = 0;
+  // Cuts the file to `size` bytes and flushes it to the device before returning; throws
+  // FileError (also when the file does not exist).
+  virtual void Truncate(const std::string& path, std::uint64_t size) = 0;
   // Device, inode and times of a file or folder; throws FileError.
   virtual FileIdentity Identify(const std::string& path) = 0;
 };

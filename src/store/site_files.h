@@ -30,5 +30,7 @@ std::string FormatSiteProblem(const SiteProblem& p);
 inline constexpr std::string_view kSettingsFileName = "CX.ini";
 inline constexpr std::string_view kDatabaseFileName = "CX_32.mdb";
 inline constexpr std::string_view kReportFileName = "REPORT.PRN";
+// A batch's report copies: "temp" + a number, no extension.
+inline constexpr std::string_view kReportCopyPrefix = "temp";
 
 }  // namespace calyxen

@@ -13,7 +13,8 @@ using testing::Child;
 
 // A form with three menu choices, a text field and the help line, as every screen has.
 struct ChoiceForm : QDialog {
-  MsgPanel* msg = new MsgPanel(this);
+  FormConventions* conventions = new FormConventions(this);
+  MsgPanel* msg = conventions->msgPanel();
   QLineEdit* field = new QLineEdit(this);
   MenuChoice* choices[3];
   ChoiceForm() {
@@ -21,9 +22,7 @@ struct ChoiceForm : QDialog {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(field);
     for (int i = 0; i < 3; ++i) {
-      choices[i] = new MenuChoice(i, QString("Choice %1").arg(i), this);
-      choices[i]->SetHelpText(QString("Help for choice %1.").arg(i));
-      choices[i]->SetMsgPanel(msg);
+      choices[i] = conventions->AddChoice(i, QString("Choice %1").arg(i), QString("Help for choice %1.").arg(i));
       layout->addWidget(choices[i]);
     }
     layout->addWidget(msg);
@@ -113,9 +112,15 @@ TEST(ScreenConventions, CentringRules) {
   QWidget top;
   top.resize(300, 200);
   CenterForm(&top);
-  const QRect screen = top.screen()->geometry();
-  EXPECT_EQ(top.x(), screen.width() / 2 - 150);
-  EXPECT_EQ(top.y(), screen.height() / 2 - 100);
+  const QRect screen = top.screen()->availableGeometry();
+  EXPECT_EQ(top.x(), screen.x() + screen.width() / 2 - 150);
+  EXPECT_EQ(top.y(), screen.y() + screen.height() / 2 - 100);
+
+  // A form larger than the screen keeps its top left corner on it.
+  QWidget huge;
+  huge.resize(screen.width() + 400, screen.height() + 300);
+  CenterForm(&huge);
+  EXPECT_EQ(huge.pos(), screen.topLeft());
 }
 
 TEST(ScreenConventions, SelectAllTextAndInRange) {

@@ -12,10 +12,8 @@ TEST(SingleInstance, SecondCopyIsRefusedAndRestoresTheFirst) {
   SingleInstance first(QString::fromStdString(runtime.path()));
   ASSERT_TRUE(first.BecomePrimary());
 
-  ScriptedMessages messages;
-  FixedClock clock{std::chrono::year{2024} / 1 / 1};
-  AppState state(messages, clock);
-  frmMainMenu menu(state);
+  testing::GuiWorld world;
+  frmMainMenu menu(world.state);
   QObject::connect(&first, &SingleInstance::restoreRequested, &menu, &frmMainMenu::RestoreFromOtherCopy);
   menu.showMinimized();
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isMinimized(); }));

@@ -60,7 +60,7 @@ TEST(CliReport, WritesTheProgramsReportAndACopy) {
 
   TempDir other;
   testing::CopySite(other / "program");
-  const std::string direct = ReadBytes(ProduceReport(other / "program", testing::FixtureClients(), 4));
+  const std::string direct = ReadBytes(ProduceReport(other / "program", testing::FixtureClients(), 4).path);
   EXPECT_EQ(written, direct);
   EXPECT_EQ(ReadBytes(site.dir / "copy.prn"), direct);
   EXPECT_EQ(ReadBytes(site.data + "/DATA401.CX"), data);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "report/report_parts.h"
+#include "forwarding_file_system.h"
 #include "report_fixture.h"
 #include "store/file_error.h"
 
@@ -41,17 +42,12 @@ bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
 std::string FixtureReport(int slot) {
   TempDir dir;
   CopySite(dir / "site");
-  return ReadBytes(ProduceReport(dir / "site", FixtureClients(), slot));
+  return ReadBytes(ProduceReport(dir / "site", FixtureClients(), slot).path);
 }
 
-// The report of one client made up for a test, in slot 1 of a copy of the fixture site.
-std::string ClientReport(const ClientRecord& client, const std::string& site = testing::kReportSite) {
-  TempDir dir;
-  std::filesystem::copy(site, dir / "site", std::filesystem::copy_options::recursive);
-  ClientTable table;
-  table.Clients[1] = client;
-  table.ClientCount = 1;
-  return ReadBytes(ProduceReport(dir / "site", table, 1));
+// The report of one client made up for a test, as slot 1 of a site.
+std::string ClientReport(const ClientRecord& client) {
+  return ComposeClientReport(testing::kReportSite, client, 1).bytes;
 }
 
 // The report's words with the justification's extra blanks taken out, to find a sentence of a
@@ -507,7 +503,7 @@ TEST(Report, PageTenHeaderShowsZero) {
   std::string longText;
   for (int i = 1; i <= 600; ++i) longText += "Line " + std::to_string(i) + " of a long text.\n";
   WriteBytes(dir / "site/onepage.TXT", longText);
-  const auto lines = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation)));
+  const auto lines = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation).path));
   const std::string name = "       NAME: NOLAN ELLERY" + std::string(13 + 2, ' ');
   EXPECT_TRUE(HasLine(lines, name + "-9-" + std::string(26, ' ') + "CX Report"));
   EXPECT_TRUE(HasLine(lines, name + "-0-" + std::string(26, ' ') + "CX Report"));
@@ -521,7 +517,7 @@ TEST(Report, ReplacesReportFileWhateverItsCase) {
   TempDir dir;
   CopySite(dir / "site");
   WriteBytes(dir / "site/report.prn", "old report of another client");
-  const std::string path = ProduceReport(dir / "site", FixtureClients(), testing::kInvalid);
+  const std::string path = ProduceReport(dir / "site", FixtureClients(), testing::kInvalid).path;
   EXPECT_EQ(path, dir / "site/report.prn");
   EXPECT_EQ(ReadBytes(path).substr(0, 41), "                                CALYXEN\r\n");
   int reports = 0;
@@ -616,11 +612,11 @@ TEST(Report, LongSiteTextsArePrintedAsTheyStand) {
   WriteBytes(dir / "site/CXAL.TXT", alcohol);
 
   // The several-elevated client admits item 21; the no-elevation client prints Alcohol LOW.
-  const auto several = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kSeveral)));
+  const auto several = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kSeveral).path));
   const auto row = std::find(several.begin(), several.end(), "       " + longText);
   ASSERT_NE(row, several.end());
   EXPECT_EQ(row[1], std::string(43, ' ') + "31. Uses drugs to relax");
-  const auto low = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation)));
+  const auto low = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation).path));
   EXPECT_TRUE(HasLine(low, "        " + longLine));
 
   std::vector<std::string> shown;
@@ -636,7 +632,7 @@ TEST(Report, BlankLinesAfterTheNoElevationNoteDoNotPrintIt) {
   TempDir dir;
   CopySite(dir / "site");
   WriteBytes(dir / "site/onepage.TXT", "Nothing is elevated.\r\nSecond line.\r\n[note, not printed]\r\n\r\n\r\n");
-  const std::string report = ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation));
+  const std::string report = ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation).path);
   EXPECT_NE(report.find("       Second line.\r\n"), std::string::npos);
   EXPECT_EQ(report.find("note, not printed"), std::string::npos);
   std::vector<std::string> shown;
@@ -649,8 +645,108 @@ TEST(Report, SlotOutsideTableIsRefused) {
   TempDir dir;
   CopySite(dir / "site");
   EXPECT_THROW(ProduceReport(dir / "site", FixtureClients(), 0), std::out_of_range);
-  EXPECT_THROW(ProduceReport(dir / "site", FixtureClients(), 5), std::out_of_range);
+  EXPECT_THROW(ProduceReport(dir / "site", FixtureClients(), 6), std::out_of_range);
+  ClientTable full = FixtureClients();
+  full.ClientCount = kMaxClients;
+  EXPECT_THROW(ProduceReport(dir / "site", full, kMaxClients + 1), std::out_of_range);  // no 52nd slot
   EXPECT_FALSE(std::filesystem::exists(dir / "site/REPORT.PRN"));
+}
+
+TEST(Report, CheckScoresTheClientBeingAdded) {
+  TempDir dir;
+  CopySite(dir / "site");
+  // Two clients counted; the answer sheet has filled and saved slot 3, not yet counted.
+  ClientTable table = FixtureClients();
+  table.ClientCount = 2;
+  const ClientRecord& added = table.Clients[testing::kOneElevated];
+
+  const ComposedReport composed = ComposeClientReport(dir / "site", added, 3);
+  EXPECT_FALSE(std::filesystem::exists(dir / "site/REPORT.PRN"));  // composing writes nothing
+
+  const ProducedReport produced = ProduceReport(dir / "site", table, 3);
+  const ScoringRun expected = ScoreClient(LoadScoringTables(testing::kReportSite + "/CXB.TXT"), added);
+  EXPECT_EQ(produced.run.ScaleScores, expected.ScaleScores);
+  EXPECT_EQ(produced.run.RawScores, expected.RawScores);
+  EXPECT_EQ(produced.run.ScaleScores[Alcohol], 70);
+  EXPECT_EQ(composed.run.ScaleScores, expected.ScaleScores);
+  const std::string written = ReadBytes(produced.path);
+  EXPECT_EQ(written, composed.bytes);
+  EXPECT_TRUE(HasLine(Lines(written), "         STAFF SIGNATURE              DATE        (Calyxen TEST # 3 )"));
+
+  EXPECT_THROW(ProduceReport(dir / "site", table, 4), std::out_of_range);
+}
+
+// Reads and writes of the pipeline, recorded by file name; chosen ones fail.
+struct RecordingMedium : testing::ForwardingFileSystem {
+  std::vector<std::string> read, replaced, removed;
+  std::string failReplace;
+  static std::string Name(const std::string& p) { return std::filesystem::path(p).filename().string(); }
+  std::string ReadFile(const std::string& p) override {
+    read.push_back(Name(p));
+    return real.ReadFile(p);
+  }
+  void ReplaceFile(const std::string& p, std::string_view b) override {
+    replaced.push_back(Name(p));
+    if (Name(p) == failReplace) throw FileErrorFromErrno(ENOSPC, p);
+    real.ReplaceFile(p, b);
+  }
+  void Remove(const std::string& p) override {
+    removed.push_back(Name(p));
+    real.Remove(p);
+  }
+};
+
+TEST(Report, PipelineGoesThroughTheFileSystemAndAFailedWriteKeepsTheOldReport) {
+  TempDir dir;
+  CopySite(dir / "site");
+  RecordingMedium medium;
+  const std::string path = ProduceReport(dir / "site", FixtureClients(), testing::kSeveral, medium).path;
+  for (const char* file : {"CXRPT.TXT", "CXVA.TXT", "INVAL.TXT", "CXElevatedSC.txt", "onepage.TXT", "review.TXT",
+                           "CXB.TXT"})
+    EXPECT_NE(std::find(medium.read.begin(), medium.read.end(), file), medium.read.end()) << file;
+  EXPECT_EQ(medium.replaced, std::vector<std::string>{"REPORT.PRN"});
+  const std::string report = ReadBytes(path);
+  EXPECT_EQ(ReadReportText(path, medium), report.substr(0, report.size() - 1));
+  EXPECT_EQ(medium.read.back(), "REPORT.PRN");
+
+  medium.failReplace = "REPORT.PRN";
+  try {
+    ProduceReport(dir / "site", FixtureClients(), testing::kInvalid, medium);
+    ADD_FAILURE() << "expected an error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.number(), 61);
+    EXPECT_EQ(e.path(), dir / "site/REPORT.PRN");
+  }
+  EXPECT_EQ(ReadBytes(path), report);
+}
+
+TEST(ReportCopies, CopiedBesideTheReportAndRemovedWhenTheBatchEnds) {
+  TempDir dir;
+  CopySite(dir / "site");
+  const std::string site = dir / "site";
+  EXPECT_THROW(CopyReport(site, 1), FileError);  // no report yet
+  WriteBytes(site + "/TEMP2", "copy left by an earlier batch");
+  for (const char* keep : {"temp", "tempo", "temp1.txt", "Temp3x"}) WriteBytes(site + "/" + keep, "not a copy");
+  std::filesystem::create_directory(site + "/temp9");
+
+  RecordingMedium medium;
+  ProduceReport(site, FixtureClients(), testing::kNoElevation, medium);
+  EXPECT_EQ(CopyReport(site, 1, medium), site + "/temp1");
+  ProduceReport(site, FixtureClients(), testing::kInvalid, medium);
+  EXPECT_EQ(CopyReport(site, 2, medium), site + "/TEMP2");  // the old copy, whatever its case
+  EXPECT_EQ(ReadBytes(site + "/temp1"), FixtureReport(testing::kNoElevation));
+  EXPECT_EQ(ReadBytes(site + "/TEMP2"), FixtureReport(testing::kInvalid));
+  EXPECT_EQ(medium.replaced, (std::vector<std::string>{"REPORT.PRN", "temp1", "REPORT.PRN", "TEMP2"}));
+  EXPECT_THROW(CopyReport(site, 0, medium), std::out_of_range);
+
+  RemoveReportCopies(site, medium);
+  std::sort(medium.removed.begin(), medium.removed.end());
+  EXPECT_EQ(medium.removed, (std::vector<std::string>{"TEMP2", "temp1"}));
+  EXPECT_FALSE(std::filesystem::exists(site + "/temp1"));
+  EXPECT_FALSE(std::filesystem::exists(site + "/TEMP2"));
+  for (const char* keep : {"temp", "tempo", "temp1.txt", "Temp3x", "temp9", "REPORT.PRN"})
+    EXPECT_TRUE(std::filesystem::exists(site + "/" + keep)) << keep;
+  EXPECT_THROW(RemoveReportCopies(dir / "nowhere"), FileError);
 }
 
 TEST(ReportFile, ReadWithoutLastCharacterAndSplitAtFormFeeds) {

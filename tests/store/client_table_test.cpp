@@ -7,6 +7,7 @@
 
 #include "store/file_error.h"
 #include "client_fixture.h"
+#include "forwarding_file_system.h"
 #include "test_support.h"
 
 namespace calyxen {
@@ -171,6 +172,118 @@ TEST(ClientTable, ClearClientBlanksAllButDateOfBirthAndCommitCounts) {
   CommitNewClient(t);
   EXPECT_EQ(t.ClientCount, 51);
   EXPECT_THROW(CommitNewClient(t), std::out_of_range);  // no 52nd client
+}
+
+TEST(ClientTable, BeginNewClientFillsTheNextSlotForTheForms) {
+  ClientTable t;
+  t.ClientCount = 2;
+  t.CurrentClient = 1;
+  t.Clients[3] = SampleClient("Left by an abandoned addition");
+  t.Clients[3].NameDeleted = "1";
+  BeginNewClient(t, std::chrono::year{2024} / 5 / 6);
+  EXPECT_EQ(t.CurrentClient, 3);
+  EXPECT_EQ(t.ClientCount, 2);
+  const ClientRecord& r = t.Clients[3];
+  EXPECT_EQ(r.Responses.view(), std::string(140, '0'));
+  EXPECT_EQ(r.NameDeleted.view(), "0");
+  EXPECT_EQ(r.TestDate.view(), "05/06/2024");
+  EXPECT_EQ(r.ClientName.Trimmed(), "Left by an abandoned addi");  // the client form fills the rest
+  EXPECT_EQ(r.Age.view(), "34 ");
+
+  BeginNewClient(t, std::chrono::year{1999} / 12 / 31);
+  EXPECT_EQ(t.Clients[3].TestDate.view(), "12/31/1999");
+
+  t.ClientCount = 51;
+  t.CurrentClient = 7;
+  EXPECT_THROW(BeginNewClient(t, std::chrono::year{2024} / 5 / 6), std::out_of_range);
+  EXPECT_EQ(t.CurrentClient, 7);
+}
+
+TEST(ClientTable, SaveNewClientWritesAndCountsInOneStep) {
+  TempDir dir;
+  const std::string file = dir / "DATA401.CX";
+  WriteBytes(file, std::string(2 * 194, 'a'));
+  ClientTable t;
+  LoadClients(t, file);
+  BeginNewClient(t, std::chrono::year{2024} / 5 / 6);
+  t.Clients[3].ClientName = "New";
+  SaveNewClient(t, file);
+  EXPECT_EQ(t.ClientCount, 3);
+  EXPECT_EQ(ReadBytes(file).substr(2 * 194), testing::RecordBytes(t.Clients[3]));
+
+  // Only the new client may be saved this way.
+  t.CurrentClient = 2;
+  EXPECT_THROW(SaveNewClient(t, file), std::logic_error);
+  EXPECT_EQ(t.ClientCount, 3);
+}
+
+TEST(ClientTable, AFailedSaveOfTheNewClientCountsNothing) {
+  struct Protected : testing::ForwardingFileSystem {
+    void WriteAt(const std::string& p, std::uint64_t, std::string_view) override { throw FileErrorFromErrno(EROFS, p); }
+  } fs;
+  TempDir dir;
+  const std::string file = dir / "DATA401.CX";
+  WriteBytes(file, std::string(194, 'a'));
+  ClientTable t;
+  LoadClients(t, file);
+  BeginNewClient(t, std::chrono::year{2024} / 5 / 6);
+  EXPECT_THROW(SaveNewClient(t, file, fs), FileError);
+  EXPECT_EQ(t.ClientCount, 1);
+  EXPECT_EQ(t.CurrentClient, 2);
+  EXPECT_EQ(ReadBytes(file), std::string(194, 'a'));
+}
+
+TEST(ClientTable, DiscardUncommittedCutsOnlyTheAbandonedRecord) {
+  TempDir dir;
+  const std::string file = dir / "DATA401.CX";
+  const std::string committed = std::string(194, 'a') + std::string(194, 'b');
+  ClientTable t;
+  t.ClientCount = 2;
+  struct Case {
+    std::string bytes;
+    std::string after;
+  };
+  const Case cases[] = {
+      {committed + std::string(194, 'c'), committed},          // the record "Check" wrote
+      {committed + std::string(90, 'c'), committed},           // a piece of one
+      {committed, committed},                                  // nothing to cut
+      {committed.substr(0, 300), committed.substr(0, 300)},    // shorter: left as it is
+  };
+  for (const auto& c : cases) {
+    WriteBytes(file, c.bytes);
+    DiscardUncommitted(t, file);
+    EXPECT_EQ(ReadBytes(file), c.after) << c.bytes.size();
+  }
+
+  // Two records more than counted: the table is not this file's, and nothing is cut.
+  WriteBytes(file, committed + std::string(2 * 194, 'c'));
+  EXPECT_THROW(DiscardUncommitted(t, file), FileError);
+  EXPECT_EQ(ReadBytes(file).size(), 4u * 194);
+
+  // A missing file has nothing to cut.
+  EXPECT_NO_THROW(DiscardUncommitted(t, dir / "none.CX"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.CX"));
+}
+
+TEST(ClientTable, TruncateOfAMissingFileIsFileNotFound) {
+  TempDir dir;
+  try {
+    LocalFileSystem().Truncate(dir / "DATA401.CX", 0);
+    FAIL() << "expected an error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.number(), 53);
+    EXPECT_EQ(e.path(), dir / "DATA401.CX");
+  }
+}
+
+TEST(ClientTable, ClientListLineShowsSlotAndWholeName) {
+  ClientTable t;
+  t.Clients[3].ClientName = "Jos\xE9 Pe\xF1" "a";  // Windows-1252, one byte each
+  t.Clients[12].ClientName = "Ann";
+  EXPECT_EQ(ClientListLine(t, 3), "3-Jos\xC3\xA9 Pe\xC3\xB1" "a" + std::string(16, ' '));
+  EXPECT_EQ(ClientListLine(t, 12), "12-Ann" + std::string(22, ' '));
+  EXPECT_EQ(ClientListLine(t, 4), "4-" + std::string(25, ' '));  // never written: NULs
+  EXPECT_THROW(ClientListLine(t, 52), std::out_of_range);
 }
 
 TEST(CodeTables, CodeZeroIsNotAvailableEverywhere) {

@@ -27,6 +27,7 @@ struct ProtectedMedium : testing::ForwardingFileSystem {
   void ReplaceFile(const std::string& p, std::string_view) override { throw FileErrorFromErrno(EROFS, p); }
   void WriteNewFile(const std::string& p, std::string_view) override { throw FileErrorFromErrno(EROFS, p); }
   void Remove(const std::string& p) override { throw FileErrorFromErrno(EROFS, p); }
+  void Truncate(const std::string& p, std::uint64_t) override { throw FileErrorFromErrno(EROFS, p); }
 };
 
 TEST(DataLocation, AcceptsAProperDiskAndReadsTheRunField) {
@@ -135,6 +136,39 @@ TEST(DataLocation, CheckDataDiskNoticesASwappedMediumAndAChangedCount) {
   WriteBytes(loc.DataFile, std::string(3 * 194, ' '));
   EXPECT_FALSE(CheckDataDisk(loc, table.ClientCount, show));
   EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
+}
+
+TEST(DataLocation, DiscardingAnAbandonedNewClientKeepsTheDiskCheckQuiet) {
+  TempDir dir;
+  MakeDisk(dir.path());
+  DataLocation loc;
+  ClientTable table;
+  ASSERT_TRUE(SetDataLocation(loc, table, dir.path(), {}));
+  const std::string before = testing::ReadBytes(loc.DataFile);
+
+  // The answer sheet's "Check" saves the new client before it is counted; then "Cancel".
+  BeginNewClient(table, std::chrono::year{2024} / 5 / 6);
+  SaveClient(table, table.CurrentClient, loc.DataFile);
+  ClearClient(table);
+  DiscardUncommitted(table, loc.DataFile);
+
+  std::vector<DataDiskBox> shown;
+  EXPECT_TRUE(CheckDataDisk(loc, table.ClientCount, [&](DataDiskBox b) { shown.push_back(b); }));
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(testing::ReadBytes(loc.DataFile), before);
+  ClientTable reloaded;
+  LoadClients(reloaded, loc.DataFile);
+  EXPECT_EQ(reloaded.ClientCount, 2);
+}
+
+TEST(DataLocation, DiscardOnAWriteProtectedMediumLeavesTheRecord) {
+  TempDir dir;
+  MakeDisk(dir.path(), "CX\r\n", 3);
+  ProtectedMedium fs;
+  ClientTable table;
+  table.ClientCount = 2;
+  EXPECT_THROW(DiscardUncommitted(table, dir / "DATA401.CX", fs), FileError);
+  EXPECT_EQ(std::filesystem::file_size(dir / "DATA401.CX"), 3u * 194);
 }
 
 TEST(DataLocation, CheckDataDiskTellsApartTwoMediaTakingTurnsInOneDrive) {

@@ -1,6 +1,7 @@
 #pragma once
-// Shared by the GUI tests: a program folder with its data disk, the application state wired to
-// the scripted services, and a way to act on a modal form once it is up.
+// Shared by the GUI tests of the program's screens: a program folder with its data disk (bare, or
+// with the whole sample site), the application state wired to the scripted services, typing into
+// whatever has the focus, acting on a modal form once it is up, and the boxes shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include "app/test_doubles.h"
 #include "client_fixture.h"
 #include "store/client_record.h"
+#include "store/data_location.h"
 #include "store/file_error.h"
 #include "test_support.h"
 
@@ -34,6 +36,7 @@ struct SwitchableMedium : FileSystem {
   void ReplaceFile(const std::string& p, std::string_view b) override { real.ReplaceFile(p, b); }  // CX.ini
   void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }
   void Remove(const std::string& p) override { Refuse(p); real.Remove(p); }
+  void Truncate(const std::string& p, std::uint64_t s) override { Refuse(p); real.Truncate(p, s); }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
 };
 
@@ -63,17 +66,47 @@ struct Site {
   std::string Ini() const { return ReadBytes(prog + "/CX.ini"); }
 };
 
+// The sample site's program files, as the build lays them out beside the programs.
+inline const std::vector<std::string>& SampleSiteFiles() {
+  static const std::vector<std::string> files = {
+      "CX_32.mdb", "CXB.TXT",  "CXRPT.TXT", "onepage.TXT", "review.TXT", "INVAL.TXT",        "CXVA.TXT",
+      "CXAL.TXT",  "CXDG.TXT", "CXDP.TXT",  "CXSU.TXT",    "CXSC.TXT",   "CXElevatedAL.txt", "CXElevatedDR.txt",
+      "CXElevatedDP.txt", "CXElevatedSU.txt", "CXElevatedSC.txt"};
+  return files;
+}
+
+// A Site whose program folder holds the whole sample site: question database, scoring tables
+// and report texts, so screens that present, score and report work as in the program.
+struct ProgramSite : Site {
+  explicit ProgramSite(const std::vector<std::string>& names = {"Ann", "Bo"}) : Site(names) {
+    for (const auto& f : SampleSiteFiles())
+      std::filesystem::copy_file(std::string(CALYXEN_BUILD_DIR) + "/" + f, prog + "/" + f);
+  }
+};
+
 struct GuiWorld {
   ScriptedMessages messages;
   FixedClock clock{std::chrono::year{2024} / 5 / 6};
+  RecordingPrinter printer;
+  RecordingSound sound;
+  ScriptedFileChooser files;
   SwitchableMedium medium;
-  AppState state{messages, clock, medium};
+  AppState state{messages, clock, printer, sound, files, medium};
 
   void UseSite(const Site& site) {
     state.ProgramDir = site.prog;
     state.SettingsFile = site.prog + "/CX.ini";
+    state.DatabasePath = site.prog + "/CX_32.mdb";
     state.RevealTickMs = 1;
     state.ClosingTickMs = 1;
+  }
+  // Accepts the site's data disk and fills the tables, as start-up does, without the splash and
+  // the main menu (for tests of one screen).
+  void OpenDisk(const Site& site) {
+    UseSite(site);
+    ASSERT_TRUE(SetDataLocation(state.Location, state.Table, site.disk, {}, state.fs));
+    FillCodeTables(state.Codes);
+    SetSectionBounds(state.SectionBounds);
   }
   std::vector<std::string> Titles() const {
     std::vector<std::string> t;
@@ -112,6 +145,41 @@ inline void WhenTrue(std::function<bool()> ready, std::function<void()> action, 
       ADD_FAILURE() << "the awaited state never came";
     }
   });
+}
+
+// ---- Typing -------------------------------------------------------------------------------------
+// Keys go to whatever has the focus, as a user's would, so a focus fault fails the test.
+
+inline QWidget* Focused() {
+  QWidget* w = QApplication::focusWidget();
+  EXPECT_NE(w, nullptr) << "nothing has the focus";
+  return w;
+}
+inline void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  if (QWidget* w = Focused()) QTest::keyClick(w, key, modifiers);
+}
+inline void Type(const QString& text) {
+  for (const QChar c : text)
+    if (QWidget* w = Focused()) QTest::keyClicks(w, QString(c));
+}
+// The objectName of the focused control.
+inline QString FocusName() {
+  QWidget* w = QApplication::focusWidget();
+  return w ? w->objectName() : QString();
+}
+
+// ---- Boxes shown ---------------------------------------------------------------------------------
+
+inline ::testing::AssertionResult BoxShown(const ScriptedMessages& messages, std::size_t i, const std::string& title,
+                                           const std::string& text, MsgIcon icon) {
+  if (i >= messages.boxes.size())
+    return ::testing::AssertionFailure() << "box " << i << " was not shown (" << messages.boxes.size() << " shown)";
+  const auto& b = messages.boxes[i];
+  if (b.title != title || b.text != text || b.icon != icon)
+    return ::testing::AssertionFailure() << "box " << i << " was [" << b.title << "] \"" << b.text << "\" icon "
+                                         << static_cast<int>(b.icon) << ", expected [" << title << "] \"" << text
+                                         << "\" icon " << static_cast<int>(icon);
+  return ::testing::AssertionSuccess();
 }
 
 template <typename T = QWidget>

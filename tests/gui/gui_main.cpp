@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -28,7 +29,12 @@ int main(int argc, char** argv) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal == lastModal) {
       ADD_FAILURE() << "a modal form stayed open: " << modal->objectName().toStdString();
-      modal->close();
+      // Screens ignore the window's close button, so a stuck one is ended directly.
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->done(QDialog::Rejected);
+      } else {
+        modal->close();
+      }
       modal = nullptr;
     }
     lastModal = modal;

@@ -1,4 +1,4 @@
-#include "inventory/test_spec.h"
+#include "inventory/test_layout.h"
 #include "store/text.h"
 
 #include <initializer_list>
