@@ -247,15 +247,27 @@ SUICIDE_PATTERN = [6, 14, 21, 28, 33, 38, 44, 49, 54, 59, 64, 69, 74, 79,
 
 # ---------------------------------------------------------------------------
 # Category lists for the report's SIGNIFICANT ITEMS: the item and the text
-# printed when the client's answer to it earned points.  The report prints
-# the first 12 (Alcohol), 15 (Drugs), 11 (Depression) and 18 (Suicide)
-# entries; further entries are kept for a site that extends the listing.
+# printed when the client's answer to it earned points.  The report reads only
+# the first 12 (Alcohol), 15 (Drugs), 11 (Depression) and 18 (Suicide) entries
+# of a list, so each list holds no more than that: an item further down would
+# score but never be listed.  The rating and multiple-choice items have fixed
+# texts of their own in the program and are not listed here.
+#
+# The lists hold the true/false items that earn 3 or 4 points (serious and
+# very serious signs), then 2-point items where room is left:
+#   Alcohol: 13 items earn 3-4 points for 12 places; "hard to stop once
+#     started" (30) is left out, as "could not cut down" (40) reports the same
+#     loss of control.
+#   Drugs: the 14 items of 3-4 points and "told to get help for drug use"
+#     (140), the counterpart of Alcohol's 134.
+#   Depression: its 11 items of 2-3 points.
+#   Suicide: the 16 items of 3-4 points, "thinks about death a lot" (74) and
+#     "suicide of a family member or close friend" (54).
 # Texts: at most 35 characters, "item. short phrase".
 ALCOHOL_TEXTS = [
     (11, "11. Morning drink to calm nerves"),
     (20, "20. Has driven after drinking"),
     (25, "25. Missed duties due to drinking"),
-    (30, "30. Hard to stop once drinking"),
     (35, "35. Has had alcohol blackouts"),
     (40, "40. Unable to cut down drinking"),
     (46, "46. Fights/harm while drinking"),
@@ -263,11 +275,10 @@ ALCOHOL_TEXTS = [
     (66, "66. Needs a drink to get thru day"),
     (76, "76. Health problems from drinking"),
     (129, "129. Drinking hurt relationships"),
-    (139, "139. Admits alcohol problem"),
     (134, "134. Told to stop drinking"),
+    (139, "139. Admits alcohol problem"),
 ]
 DRUGS_TEXTS = [
-    (8, "8. Uses drugs when upset"),
     (13, "13. Bill/food money spent on drugs"),
     (18, "18. Legal trouble due to drugs"),
     (23, "23. Needs more drug for effect"),
@@ -283,7 +294,6 @@ DRUGS_TEXTS = [
     (130, "130. Drug use in last 30 days"),
     (135, "135. Admits drug problem"),
     (140, "140. Told to get help for drugs"),
-    (48, "48. Hides drug use from others"),
 ]
 DEPRESSION_TEXTS = [
     (3, "3. Sad or down most days"),
@@ -307,24 +317,20 @@ SUICIDE_TEXTS = [
     (38, "38. Told others wants to die"),
     (44, "44. Has a suicide plan"),
     (49, "49. Persistent thoughts of death"),
-    (59, "59. Feels trapped, no way out"),
+    (54, "54. Suicide of family or friend"),
     (64, "64. Has attempted suicide"),
     (69, "69. Gave away valued possessions"),
+    (74, "74. Thinks about death a lot"),
     (79, "79. Saved pills/got a weapon"),
     (84, "84. Treated after self-harm"),
-    (85, "85. Feels a burden to others"),
     (89, "89. Feels nobody would care"),
     (132, "132. Suicidal thoughts past year"),
     (137, "137. Afraid may hurt self"),
     (138, "138. Wished to not wake up"),
-    (54, "54. Suicide of family or friend"),
-    (74, "74. Thinks about death a lot"),
-    (67, "67. Hopeless about the future"),
-    (41, "41. Does not care what happens"),
-    (88, "88. Feels empty inside"),
 ]
 CATEGORY_TEXTS = [ALCOHOL_TEXTS, DRUGS_TEXTS, DEPRESSION_TEXTS, SUICIDE_TEXTS]
-# Entries the report prints per category, and the line counts of CXRPT.TXT.
+# Entries the report reads per category, and the line counts of the answer-text
+# lists of CXRPT.TXT (the lines after a category's texts are spare).
 CATEGORY_PRINTED = [12, 15, 11, 18]
 CATEGORY_LINES = [13, 17, 11, 23]
 

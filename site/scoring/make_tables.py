@@ -83,17 +83,20 @@ def validate():
                   "pattern item %d never earns 2 or more points" % it)
     check(im.ALCOHOL_PATTERN[13] == 125, "Alcohol pattern entry 14 must be item 125")
     check(123 in im.ALCOHOL_PATTERN, "item 123 belongs to the Alcohol pattern")
-    # Category lists and their report texts.
+    # Category lists and their report texts: every listed item within the
+    # entries the report reads, and earning points on its category's scale.
     for c, (texts, printed, lines) in enumerate(zip(im.CATEGORY_TEXTS, im.CATEGORY_PRINTED,
                                                    im.CATEGORY_LINES), start=1):
-        check(len(texts) == lines, "category %d needs %d texts" % (c, lines))
-        check(lines <= 83, "category list too long")
+        check(len(texts) <= printed, "category %d lists %d items; the report reads only the first %d"
+              % (c, len(texts), printed))
+        check(printed <= lines <= 83, "category %d: %d lines of answer texts" % (c, lines))
+        check(len({it for it, _ in texts}) == len(texts), "category %d lists an item twice" % c)
         for it, text in texts:
             check(text.startswith("%d. " % it), "text %r must start with its item number" % text)
             check(len(text) <= 35, "text %r longer than 35 characters" % text)
             check(text.isascii(), "text %r must be ASCII" % text)
-            check(any(i == it for sc in im.SCALES[1:] for i, _ in sc),
-                  "category item %d is on no scale" % it)
+            check(any(i == it and key for i, key in im.SCALES[c]),
+                  "category %d item %d earns no points on its scale" % (c, it))
     # Truth corrections and norm counts.
     check(len(im.TRUTH_CORRECTIONS) == 6 and all(len(r) == 10 for r in im.TRUTH_CORRECTIONS),
           "truth corrections: 6 scales x 10 bands")
@@ -172,6 +175,8 @@ def build_cxb():
 
 
 RANGE_DESCRIPTIONS = ["LOW", "MEDIUM", "PROBLEM", "MAXIMUM"]
+# Answer-text lines with no entry of the category list beside them: never printed.
+SPARE = "(spare)"
 
 
 def build_cxrpt():
@@ -185,8 +190,9 @@ def build_cxrpt():
         "0,89,112,127,140",
     ]
     out += RANGE_DESCRIPTIONS
-    for texts in im.CATEGORY_TEXTS:
+    for texts, lines in zip(im.CATEGORY_TEXTS, im.CATEGORY_LINES):
         out += [text for _, text in texts]
+        out += [SPARE] * (lines - len(texts))
     return out
 
 

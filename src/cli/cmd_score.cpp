@@ -26,7 +26,8 @@ int CmdScore(Context& ctx, Args args) {
               << ", \"raw\": " << run.RawScores[s] << ", \"raw_uncorrected\": " << run.RawScoresUncorrected[s]
               << ", \"omitted\": " << run.OmittedCounts[s] << ", \"endorsed\": " << run.EndorsedCounts[s]
               << ", \"percentile\": " << run.ScaleScores[s] << ", \"range\": " << range.number
-              << ", \"label\": " << JsonString(range.label) << "}";
+              << ", \"label\": " << JsonString(range.label)
+              << ", \"scored\": " << (run.Scored(static_cast<int>(s)) ? "true" : "false") << "}";
     }
     ctx.out << "\n]}\n";
     return 0;
@@ -39,7 +40,8 @@ int CmdScore(Context& ctx, Args args) {
           << "Raw" << "  Range\n";
   for (std::size_t s = 1; s <= kScaleCount; ++s)
     ctx.out << std::left << std::setw(15) << ScaleNames[s] << std::right << std::setw(11) << run.ScaleScores[s]
-            << std::setw(6) << run.RawScores[s] << "  " << RiskRange(run.ScaleScores[s]).label << "\n";
+            << std::setw(6) << run.RawScores[s] << "  " << RiskRange(run.ScaleScores[s]).label
+            << (run.Scored(static_cast<int>(s)) ? "" : "  not scored: too many omitted items") << "\n";
   return 0;
 }
 

@@ -20,7 +20,8 @@ struct Command {
 
 const Command kCommands[] = {
     {"list", "list [--json]                 clients of the data location", CmdList},
-    {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale", CmdScore},
+    {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale, and\n"
+              "                                whether it was scored (not with too many omitted items)", CmdScore},
     {"report", "report SLOT [--output FILE]   writes REPORT.PRN for one client (and a copy at FILE)", CmdReport},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},

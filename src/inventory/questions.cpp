@@ -224,6 +224,11 @@ std::vector<std::string> CheckPresentationTable(Database& db, std::string_view l
     }
     inOrder = row.ID == n;
     for (const auto& p : RowProblems(row)) out.push_back(item + p);
+    // Rating and multiple-choice items are answered 1 to 4: the sheet is keyed and scored so.
+    const int section = SectionOfItem(row.ID);
+    if ((section == 2 || section == 3) && ChoiceCount(row) < 4)
+      out.push_back(item + (section == 2 ? "rating" : "multiple-choice") + " item " + std::to_string(row.ID) +
+                    " has " + std::to_string(ChoiceCount(row)) + " choices; it needs four (answers 1 to 4)");
   }
   if (rs.RecordCount() != kItemCount)
     out.push_back(table + std::to_string(rs.RecordCount()) + " rows; a presentation needs the 140 items");

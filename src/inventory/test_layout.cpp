@@ -73,8 +73,8 @@ InstructionTexts EnglishSet() {
 // Each paragraph carries its own five-blank indent; no empty lines between them.
 constexpr std::string_view kSpanishGeneral[] = {
     "     Está usted completando este inventario para darle al personal información que les ayudará a ellos comprender su situación y necesidades. ",
-    "     Las declaraciones están numeradas. Cada declaración debe ser contestada. Lea cada declaración cuidadosamente y escoja la espuesta que es cierta para usted.",
-    "     No mienta ni dé información falsa. La deshonestidad puede ser detectada. Este inventario mide que tan veraz y cooperativo es usted. Además, sus archivos tribunales pueden ser usados para confirmar la información que used provee.",
+    "     Las declaraciones están numeradas. Cada declaración debe ser contestada. Lea cada declaración cuidadosamente y escoja la respuesta que es cierta para usted.",
+    "     No mienta ni dé información falsa. La deshonestidad puede ser detectada. Este inventario mide que tan veraz y cooperativo es usted. Además, sus archivos tribunales pueden ser usados para confirmar la información que usted provee.",
     "     Se le van a presentar varias preguntas. Lea cada oración con cuidado y escoja la contestación que más le acierte a usted. Una vez usted haya escogido su contestación, debe usted apretar la tecla con la flecha Hacia Abajo para así iluminar la contestación que usted ha escogido. Y luego apriete la tecla «Enter». La contestación se ilumina cuando tiene color azul claro brillando alrededor de ella.",
     "     Usted puede usar las flechas Hacia Arriba y Hacia Abajo en sus teclas para cambiar las contestaciones. Pero asegúrese de que la contestación que usted escoja esté iluminada antes de que usted apriete la tecla «Enter». Además, usted puede utilizar la tecla «Tab» para que le repitan la pregunta.",
     "     «El licor» o «la bebida» implica cerveza, vino u otros destilados. «Las drogas» significa tanto las recetadas como las sancionadas, tales como: la marihuana (fuma o mota), cocaína (coca o perico), «crack» (piedra), anfetaminas, barbitúricos y heroína.",

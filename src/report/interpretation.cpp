@@ -1,6 +1,7 @@
 // The wording of the report: risk paragraphs, not-scorable statements, the summary, and the
 // review narrative filled from the site's template.
 #include <algorithm>
+#include <functional>
 
 #include "report/report_parts.h"
 
@@ -50,7 +51,7 @@ const std::array<std::array<const char*, 6>, 7> kSummaryStatements = {{
      "Although stress coping problems exist, they aren't major issues.  ",
      "Handling stress is problematic and is now a definite concern.  ",
      "This individual is overwhelmed and can't cope with stress.  ",
-     "Poor stress coping abilities exacerbates other problems.  "},
+     "Poor stress coping abilities exacerbate other problems.  "},
 }};
 
 // The Truthfulness statement of the review, from most candid to most defensive.
@@ -134,19 +135,34 @@ std::string Justify(std::string line) {
   return line;
 }
 
-// Centred in a 70-column field.
-void WriteCentred(ReportWriter& w, const std::string& text) {
-  w.Spaces((70 - static_cast<int>(text.size())) / 2);
-  w.Text(text);
-  w.EndLine();
+// Lines centred in a 70-column field; a text longer than the field is broken at a space, before
+// its parenthesis when that fits, so a list of names stays whole.
+std::vector<std::string> CentredLines(const std::string& text) {
+  std::vector<std::string> pieces = {text};
+  if (text.size() > 70) {
+    std::size_t cut = text.find(" (");
+    if (cut == std::string::npos || cut > 70 || text.size() - cut - 1 > 70) cut = text.rfind(' ', 70);
+    if (cut != std::string::npos) pieces = {text.substr(0, cut), text.substr(cut + 1)};
+  }
+  for (auto& piece : pieces) piece.insert(0, static_cast<std::size_t>(std::max(0, (70 - static_cast<int>(piece.size())) / 2)), ' ');
+  return pieces;
+}
+
+void WriteCounted(ReportWriter& w, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    w.Text(line);
+    w.EndLine();
+    ++w.LineCount;
+  }
 }
 
 // The texts of a category for a sentence: without their leading item numbers (the listing
 // below the narrative gives those), joined like a spoken list; " none" for no texts.
-std::string SigItemFill(const std::vector<CategoryEntry>& entries, const std::vector<int>& items = {}) {
+std::string SigItemFill(const std::vector<CategoryEntry>& entries,
+                        const std::function<bool(const CategoryEntry&)>& wanted = {}) {
   std::vector<std::string> texts;
   for (const auto& e : entries) {
-    if (!items.empty() && std::find(items.begin(), items.end(), e.item) == items.end()) continue;
+    if (wanted && !wanted(e)) continue;
     std::string t = e.text;
     std::size_t digits = 0;
     while (digits < t.size() && t[digits] >= '0' && t[digits] <= '9') ++digits;
@@ -155,6 +171,19 @@ std::string SigItemFill(const std::vector<CategoryEntry>& entries, const std::ve
   }
   return texts.empty() ? " none" : " " + JoinList(texts);
 }
+
+// Suicide admissions of thoughts of suicide and plans for it: the rating and multiple-choice
+// items that ask about them (112, 117, 119, 120, 127) and the true/false items of the item bank
+// that do (death wishes, ways to die, a plan, the means). Item 120's second answer reports
+// homicidal thoughts, not suicidal ones.
+constexpr std::array<int, 16> kSuicideIdeationItems = {14, 21, 28, 38, 44, 49, 74, 79, 112, 117, 119, 120, 127,
+                                                       132, 137, 138};
+constexpr int kRecentThoughtsItem = 120;
+constexpr int kHomicidalAnswer = 2;
+constexpr std::array<int, 1> kIsolationItems = {99};
+constexpr std::array<int, 2> kHelplessnessItems = {100, 111};
+
+bool Among(const auto& items, int item) { return std::find(items.begin(), items.end(), item) != items.end(); }
 
 }  // namespace
 
@@ -197,19 +226,32 @@ int StatementBand(int percentile) {
   return 0;
 }
 
+std::array<int, 7> InterpretedScores(const ScoringRun& run) {
+  std::array<int, 7> p = run.ScaleScores;
+  for (int s = 1; s <= 6; ++s)
+    if (!run.Scored(s)) p[static_cast<std::size_t>(s)] = kNotScored;
+  return p;
+}
+
 std::string SummaryText(const std::array<int, 7>& p) {
   std::string text;
-  for (int s = 1; s <= 6; ++s)
-    text += kSummaryStatements[static_cast<std::size_t>(s)][static_cast<std::size_t>(StatementBand(p[static_cast<std::size_t>(s)]))];
+  for (std::size_t s = 1; s <= 6; ++s)
+    text += p[s] == kNotScored
+                ? "The " + std::string(kScaleDisplayNames[s]) + " Scale was not scored because too many items were omitted.  "
+                : kSummaryStatements[s][static_cast<std::size_t>(StatementBand(p[s]))];
   return text;
 }
 
 std::string ReviewNote(const std::array<int, 7>& p) {
   const auto [E, S] = CountReview(p);
   if (p[Suicide] >= 70) {
-    if (S == 1) return "An elevated Suicide Scale is discussed along with the severe scale below.";
-    if (S >= 2) return "An elevated Suicide Scale is discussed along with the highest severe scale below.";
-    if (E == 1) return "An elevated Suicide Scale is discussed below.";
+    // The notes speak of the scales beside Suicide, so a severe Suicide score does not count
+    // as "the severe scale" it is discussed along with.
+    const int otherSevere = S - (p[Suicide] >= 90 ? 1 : 0);
+    const int otherElevated = E - (p[Suicide] < 90 ? 1 : 0);
+    if (otherSevere == 1) return "An elevated Suicide Scale is discussed along with the severe scale below.";
+    if (otherSevere >= 2) return "An elevated Suicide Scale is discussed along with the highest severe scale below.";
+    if (otherElevated == 0) return "An elevated Suicide Scale is discussed below.";
     return "An elevated Suicide Scale is discussed along with the highest elevated scale below.";
   }
   if (S == 1 && E == 1) return "These two Calyxen scale scores are discussed below.";
@@ -248,14 +290,19 @@ std::vector<std::string> FormatParagraph(std::string_view text) {
   return lines;
 }
 
-void WriteParagraph(ReportWriter& w, std::string_view text) {
+std::vector<std::string> ParagraphLines(std::string_view text) {
   // Line ends of a template file join its lines into running text; the emphasis and superscript
   // markers of the site's texts have no place in a plain-text report.
   std::string t(text);
   ReplaceAll(t, "\r\n", " ");
   ReplaceAll(t, "\n", " ");
   for (const char* marker : {"<sup>", "</sup>", "<B>", "</B>"}) ReplaceAll(t, marker, "");
-  for (const auto& line : FormatParagraph(t)) {
+  return FormatParagraph(t);
+}
+
+void WriteLines(ReportWriter& w, const std::vector<std::string>& lines) {
+  for (const auto& line : lines) {
+    w.RoomFor(1);
     w.Spaces(7);
     w.Text(line);
     w.EndLine();
@@ -263,11 +310,29 @@ void WriteParagraph(ReportWriter& w, std::string_view text) {
   }
 }
 
+void WriteParagraph(ReportWriter& w, std::string_view text, int after) {
+  const auto lines = ParagraphLines(text);
+  w.KeepTogether(static_cast<int>(lines.size()) + after);
+  WriteLines(w, lines);
+}
+
+int ScaleParagraphLines(const ReportContext& ctx, int s) {
+  if (!ctx.run.Scored(s)) return 1 + 3;
+  if (s == Truthfulness && ctx.run.RawScores[Truthfulness] == 99) return 3;
+  const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
+  const auto section = sections.find(RiskRange(ctx.run.ScaleScores[static_cast<std::size_t>(s)]).label);
+  return 1 + (section == sections.end() ? 0 : static_cast<int>(section->second.size()));
+}
+
 void WriteRiskParagraph(ReportContext& ctx, int s) {
   auto& w = ctx.w;
   const int p = ctx.run.ScaleScores[static_cast<std::size_t>(s)];
   const RiskRangeResult range = RiskRange(p);
   const std::string percent = std::to_string(p);
+  NeedText(ctx.texts, {kSectionFiles[static_cast<std::size_t>(s)], range.label});
+  const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
+  const auto section = sections.find(range.label);
+  w.KeepTogether(ScaleParagraphLines(ctx, s));  // the heading stays with its paragraph
   w.Spaces(7);
   w.Text(ScaleNames[static_cast<std::size_t>(s)]);
   w.Text(" SCALE: ");
@@ -278,18 +343,18 @@ void WriteRiskParagraph(ReportContext& ctx, int s) {
   w.Text(percent.substr(percent.size() > 2 ? percent.size() - 2 : 0));
   w.EndLine();
   ++w.LineCount;
-  const auto& sections = ctx.texts.Sections[static_cast<std::size_t>(s)];
-  const auto section = sections.find(range.label);
   if (section == sections.end()) return;
   for (const auto& line : section->second) {
+    w.RoomFor(1);
     w.Spaces(8);
     w.Text(line);
     w.EndLine();
-    if (++w.LineCount == ReportWriter::kPageLines) w.NewReportPage();
+    ++w.LineCount;
   }
 }
 
 void WriteNotScorable(ReportWriter& w, int kind) {
+  w.KeepTogether(3);
   w.EndLine();
   w.Spaces(8);
   w.Text(kind == 1 ? "This scale  is inaccurate  and  not  scorable  because  the respondent"
@@ -306,7 +371,9 @@ void WriteNotScorable(ReportWriter& w, int kind) {
 }
 
 void WriteInvalidProfile(ReportContext& ctx) {
+  NeedText(ctx.texts, {kInvalidProfileFile, ""});
   for (const auto& line : ctx.texts.InvalidProfileLines) {
+    ctx.w.RoomFor(1);
     ctx.w.Spaces(7);
     ctx.w.Text(line);
     ctx.w.EndLine();
@@ -314,14 +381,22 @@ void WriteInvalidProfile(ReportContext& ctx) {
   }
 }
 
+int TruthStatement(int percentile) {
+  if (percentile < 20) return 0;
+  if (percentile < 40) return 1;
+  if (percentile < 55) return 2;
+  if (percentile < 70) return 3;
+  if (percentile < 90) return 4;
+  return 5;
+}
+
 std::string FillReview(const ReportContext& ctx, int elevatedCount) {
-  const auto& p = ctx.run.ScaleScores;
+  const auto p = InterpretedScores(ctx.run);
   const auto counts = CountReview(p);
-  const int band = StatementBand(p[Truthfulness]);
+  const auto statement = static_cast<std::size_t>(TruthStatement(p[Truthfulness]));
+  NeedText(ctx.texts, {kReviewFile, ""});
   std::string text = ctx.texts.ReviewNoteText;
-  ReplaceAll(text, "<<T1S>>",
-             std::string(kTruthOpenings[static_cast<std::size_t>(band)]) + OrdinalText(p[Truthfulness]) +
-                 kTruthClosings[static_cast<std::size_t>(band)]);
+  ReplaceAll(text, "<<T1S>>", kTruthOpenings[statement] + OrdinalText(p[Truthfulness]) + kTruthClosings[statement]);
   ReplaceAll(text, "<<#Elevated>>", Capitalised(NumberWord(elevatedCount)));
   ReplaceAll(text, "<<ES1>>", ScaleNames[static_cast<std::size_t>(FirstDiscussed(p))]);
   // The second discussed scale and the words that join it to the first ("The SUICIDE SCALE<<ES2P>>
@@ -336,7 +411,7 @@ std::string FillReview(const ReportContext& ctx, int elevatedCount) {
   if (counts.elevated == 0 && counts.severe == 0) {
     scales = "This client has no elevated scale scores, i.e., no scale scores at the 70th percentile or higher range.";
   } else {
-    scales = "This client has " + NumberWord(counts.elevated) + " elevated (70th percentile or higher) scale " +
+    scales = "This client has " + NumberWord(counts.elevated) + " elevated (70th to 89th percentile) scale " +
              (counts.elevated == 1 ? "score" : "scores") + " and " + NumberWord(counts.severe) +
              " severe (90th percentile or higher) scale " + (counts.severe == 1 ? "score" : "scores") + ".";
   }
@@ -346,10 +421,12 @@ std::string FillReview(const ReportContext& ctx, int elevatedCount) {
 }
 
 std::string FillElevatedText(const ReportContext& ctx, int s) {
-  const auto& p = ctx.run.ScaleScores;
-  std::string text = ctx.texts.ElevatedTexts[static_cast<std::size_t>(s)][p[static_cast<std::size_t>(s)] >= 90 ? 0 : 1];
-  for (int k = 1; k <= 6; ++k)
-    ReplaceAll(text, "<<S" + std::to_string(k) + "PP>>", OrdinalText(p[static_cast<std::size_t>(k)]));
+  const auto p = InterpretedScores(ctx.run);
+  const std::size_t line = p[static_cast<std::size_t>(s)] >= 90 ? 0 : 1;
+  NeedText(ctx.texts, {kElevatedFiles[static_cast<std::size_t>(s)], std::to_string(line + 1)});
+  std::string text = ctx.texts.ElevatedTexts[static_cast<std::size_t>(s)][line];
+  for (std::size_t k = 1; k <= 6; ++k)
+    ReplaceAll(text, "<<S" + std::to_string(k) + "PP>>", p[k] == kNotScored ? "(not scored)" : OrdinalText(p[k]));
   ReplaceAll(text, "<<ESN>>", JoinElevatedNames(p));
   ReplaceAll(text, "<<ElevatedScales-Alcohol>>", OrNone(JoinElevatedNames(p, Alcohol)));
   ReplaceAll(text, "<<ElevatedScales-Drugs>>", OrNone(JoinElevatedNames(p, Drugs)));
@@ -361,17 +438,22 @@ std::string FillElevatedText(const ReportContext& ctx, int s) {
   ReplaceAll(text, "<<DrugsSigItems>>", SigItemFill(c[2]));
   ReplaceAll(text, "<<DepressionSigItems>>", SigItemFill(c[3]));
   ReplaceAll(text, "<<SuicideSigItems>>", SigItemFill(c[4]));
-  // Suicide subsets by item: thoughts, intent and recent suicidal or homicidal feelings;
-  // isolation; helplessness and hopelessness.
-  ReplaceAll(text, "<<SuicideIdeation>>", SigItemFill(c[4], {112, 117, 119, 120, 127}));
-  ReplaceAll(text, "<<IsolatedSigItems>>", SigItemFill(c[4], {99}));
-  ReplaceAll(text, "<<HelplessSigItems>>", SigItemFill(c[4], {100, 111}));
+  // Suicide subsets by item: thoughts and plans; isolation; helplessness and hopelessness.
+  const bool homicidalOnly = ctx.run.client.ItemAnswers[kRecentThoughtsItem] == kHomicidalAnswer;
+  ReplaceAll(text, "<<SuicideIdeation>>", SigItemFill(c[4], [&](const CategoryEntry& e) {
+               return Among(kSuicideIdeationItems, e.item) && !(e.item == kRecentThoughtsItem && homicidalOnly);
+             }));
+  ReplaceAll(text, "<<IsolatedSigItems>>",
+             SigItemFill(c[4], [](const CategoryEntry& e) { return Among(kIsolationItems, e.item); }));
+  ReplaceAll(text, "<<HelplessSigItems>>",
+             SigItemFill(c[4], [](const CategoryEntry& e) { return Among(kHelplessnessItems, e.item); }));
   return text;
 }
 
 void WriteReview(ReportContext& ctx, int elevatedCount) {
   auto& w = ctx.w;
-  const auto& p = ctx.run.ScaleScores;
+  const auto p = InterpretedScores(ctx.run);
+  std::vector<std::vector<std::string>> paragraphs;
   const std::string filled = FillReview(ctx, elevatedCount);
   for (std::size_t start = 0; start <= filled.size();) {
     std::size_t end = filled.find("<BR>", start);
@@ -379,51 +461,50 @@ void WriteReview(ReportContext& ctx, int elevatedCount) {
     const std::string piece = filled.substr(start, end - start);
     start = end + 4;
     // A piece of nothing but line ends (after the last "<BR>") makes no paragraph.
-    if (piece.find_first_not_of(" \r\n") == std::string::npos) continue;
-    WriteParagraph(w, piece);
-    w.EndLine();
-    ++w.LineCount;
+    if (piece.find_first_not_of(" \r\n") != std::string::npos) paragraphs.push_back(ParagraphLines(piece));
+  }
+
+  // The heading stays with the first paragraph, each paragraph with its empty line.
+  w.KeepTogether(2 + (paragraphs.empty() ? 0 : static_cast<int>(paragraphs.front().size()) + 1));
+  WriteCounted(w, {std::string(30, ' ') + "Calyxen Review", std::string(30, ' ') + "-------------------------"});
+  for (const auto& lines : paragraphs) {
+    w.KeepTogether(static_cast<int>(lines.size()) + 1);
+    WriteLines(w, lines);
+    WriteCounted(w, {""});
     if (w.LineCount + 4 > ReportWriter::kPageLines) w.NewReportPage();
   }
-  if (w.LineCount + 6 > ReportWriter::kPageLines) w.NewReportPage();
-  w.Spaces(28);
-  w.Text("Elevated Scale Discussion");
-  w.EndLine();
-  w.Spaces(28);
-  w.Text("-------------------------");
-  w.EndLine();
-  w.EndLine();
 
+  // The discussion's heading and introduction stay with the first scale's text.
   const bool suicide = p[Suicide] >= 70;
+  std::vector<std::string> intro;
   if (elevatedCount == 1) {
-    WriteCentred(w, suicide ? "The elevated Suicide Scale is discussed." : "The elevated scale is discussed.");
+    intro = CentredLines(suicide ? "The elevated Suicide Scale is discussed." : "The elevated scale is discussed.");
   } else if (suicide) {
-    WriteCentred(w, "An elevated Suicide Scale is discussed along with");
-    WriteCentred(w, "the highest \"other\" elevated scale.");
+    intro = CentredLines("An elevated Suicide Scale is discussed along with");
+    intro.push_back(CentredLines("the highest \"other\" elevated scale.").front());
   } else {
-    WriteCentred(w, "The two highest elevated scales are discussed.");
+    intro = CentredLines("The two highest elevated scales are discussed.");
   }
-  w.EndLine();
-
+  intro.emplace_back();
   const int first = FirstDiscussed(p);
-  WriteParagraph(w, FillElevatedText(ctx, first));
-  w.EndLine();
+  const auto firstText = ParagraphLines(FillElevatedText(ctx, first));
+  w.KeepTogether(3 + static_cast<int>(intro.size() + firstText.size()) + 1);
+  WriteCounted(w, {std::string(28, ' ') + "Elevated Scale Discussion", std::string(28, ' ') + "-------------------------", ""});
+  WriteCounted(w, intro);
+  WriteLines(w, firstText);
+  WriteCounted(w, {""});
   if (elevatedCount > 1) {
-    WriteParagraph(w, FillElevatedText(ctx, SecondDiscussed(p)));
-    w.EndLine();
+    WriteParagraph(w, FillElevatedText(ctx, SecondDiscussed(p)), 1);
+    WriteCounted(w, {""});
   }
 
-  const std::string closing =
+  auto closing = CentredLines(
       elevatedCount == 1
           ? "There is one elevated scale (" + std::string(kScaleDisplayNames[static_cast<std::size_t>(first)]) + ")"
-          : "There are " + NumberWord(elevatedCount) + " elevated scales (" + JoinElevatedNames(p) + ")";
-  if (closing.size() <= 70) {
-    WriteCentred(w, closing);
-  } else {
-    const std::size_t cut = closing.rfind(' ', 70);
-    WriteCentred(w, closing.substr(0, cut));
-    WriteCentred(w, closing.substr(cut + 1));
-  }
+          : "There are " + NumberWord(elevatedCount) + " elevated scales (" + JoinElevatedNames(p) + ")");
+  closing.emplace_back();  // an empty line before the summary that follows
+  w.KeepTogether(static_cast<int>(closing.size()));
+  WriteCounted(w, closing);
 }
 
 }  // namespace calyxen

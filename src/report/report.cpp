@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kOpenBar = "-               -           -       -   -";
 constexpr const char* kClosedBar = "+---------------+-----------+-------+---+";
 constexpr const char* kDottedBar = "-...............-...........-.......-...-";
+constexpr int kRecommendationLines = 1 + 6 + 2 + 1;
 
 void Line(ReportWriter& w, int spaces, std::string_view text) {
   w.Spaces(spaces);
@@ -56,6 +57,7 @@ void WriteHeader(ReportWriter& w, const ScoringRun& run) {
 }
 
 void WriteNoElevation(ReportContext& ctx) {
+  NeedText(ctx.texts, {kNoElevationFile, ""});
   auto& w = ctx.w;
   Line(w, 17, "All Scale Scores are at or below the 69th percentile");
   Line(w, 17, std::string(52, '-'));
@@ -70,8 +72,9 @@ void WriteNoElevation(ReportContext& ctx) {
     start = end + 2;
   }
   for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    w.RoomFor(1);
     Line(w, 7, lines[i]);
-    if (++w.LineCount > ReportWriter::kPageLines) w.NewReportPage();
+    ++w.LineCount;
   }
 }
 
@@ -93,7 +96,6 @@ void WriteTruisms(ReportWriter& w) {
 void WriteProfileChart(ReportContext& ctx) {
   auto& w = ctx.w;
   const auto& p = ctx.run.ScaleScores;
-  const auto& omitted = ctx.run.OmittedCounts;
   const bool inaccurate = p[Truthfulness] >= 90;
   w.Spaces(7);
   w.Text("MEASURES");
@@ -115,12 +117,12 @@ void WriteProfileChart(ReportContext& ctx) {
   const std::string dotted = kDottedBar;
   for (int s = 1; s <= 6; ++s) {
     const int percentile = p[static_cast<std::size_t>(s)];
-    const int omits = omitted[static_cast<std::size_t>(s)];
+    const bool scored = ctx.run.Scored(s);
     const int stars = std::clamp(percentile * 10 / 25, 0, 39);
     w.Spaces(7);
     w.Text(ScaleNames[static_cast<std::size_t>(s)]);
-    w.Column(percentile < 10 && omits <= 4 ? 29 : 28);
-    if (omits > 4) {
+    w.Column(percentile < 10 && scored ? 29 : 28);
+    if (!scored) {
       w.Text(" **");
       w.Column(38);
       w.Text("Scale not scored, insufficient answers");
@@ -172,7 +174,7 @@ void WriteRecommendations(ReportContext& ctx, int slot) {
   w.Number(slot);
   w.Text(")");
   w.EndLine();
-  w.LineCount += 1 + 6 + 2 + 1;
+  w.LineCount += kRecommendationLines;
   w.BlankIfRoom();
 }
 
@@ -202,18 +204,18 @@ void WriteResponseListing(ReportContext& ctx) {
     }
     w.EndLine();
   }
+  w.LineCount += 2 + 3;
   w.BlankIfRoom();
 }
 
 std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables, const ScoringRun& run, int slot) {
   ReportWriter w(run.client.ClientHeader[1]);
   ReportContext ctx{w, texts, tables, run, BuildCategoryTexts(texts, tables, run)};
-  const auto& p = run.ScaleScores;
 
   WriteHeader(w, run);
   WriteProfileChart(ctx);
 
-  if (p[Truthfulness] >= 95) {  // invalid profile: the scores say nothing about the client
+  if (run.ScaleScores[Truthfulness] >= 95) {  // invalid profile: the scores say nothing about the client
     w.EndLine();
     w.EndLine();
     w.LineCount += 2;
@@ -223,29 +225,38 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
     return w.Finish();
   }
 
+  // Range descriptions and answer texts.
+  NeedText(texts, {kReportTablesFile, ""});
+
+  // A scale not scored is elevated nowhere, however its percentile reads.
+  const auto p = InterpretedScores(run);
   int elevatedCount = 0;
   for (int s = 2; s <= 6; ++s)
     if (p[static_cast<std::size_t>(s)] >= 70) ++elevatedCount;
   if (elevatedCount == 0) {
     WriteNoElevation(ctx);
   } else {
-    Line(w, 30, "Calyxen Review");
-    Line(w, 30, "-------------------------");
-    w.LineCount += 2;
     WriteReview(ctx, elevatedCount);
+    const auto summary = ParagraphLines(SummaryText(p));
+    w.KeepTogether(2 + static_cast<int>(summary.size()));
     Line(w, 39, "Summary");
     Line(w, 39, "-------");
     w.LineCount += 2;
-    WriteParagraph(w, SummaryText(p));
+    WriteLines(w, summary);
   }
 
-  if (w.LineCount + 6 > ReportWriter::kPageLines) w.NewReportPage();
-  else w.EndLine();
+  // The heading stays with the first scale's paragraph.
+  w.KeepTogether(std::max(6, 1 + 2 + ScaleParagraphLines(ctx, 1)));
+  if (!w.AtPageTop()) {
+    w.EndLine();
+    ++w.LineCount;
+  }
   Line(w, 12, "SUMMARY PARAGRAPHS EXPLAINING CLIENT'S ATTAINED SCALE SCORES");
   Line(w, 12, std::string(60, '-'));
   w.LineCount += 2;
   for (int s = 1; s <= 6; ++s) {
-    if (run.OmittedCounts[static_cast<std::size_t>(s)] > 4) {
+    if (!run.Scored(s)) {
+      w.KeepTogether(ScaleParagraphLines(ctx, s));  // the heading stays with its statement
       Line(w, 6, ScaleNames[static_cast<std::size_t>(s)]);
       ++w.LineCount;
       WriteNotScorable(w, 1);
@@ -264,11 +275,14 @@ std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables,
   w.RoomFor(9);
   w.BlankIfRoom();
   WriteMultipleChoiceAnswers(ctx);
-  w.RoomFor(6);
+  w.RoomFor(kRecommendationLines);
   WriteRecommendations(ctx, slot);
 
   w.RoomFor(6);
-  if (w.LineCount > 3) w.EndLine();
+  if (w.LineCount > 3) {
+    w.EndLine();
+    ++w.LineCount;
+  }
   WriteResponseListing(ctx);
   if (w.LineCount + 8 < ReportWriter::kPageLines) WriteTruisms(w);
   return w.Finish();

@@ -32,6 +32,11 @@ struct ReportContext {
 };
 
 // ---- Interpretation texts ----
+// The percentiles the narrative reads: a scale not scored (too many omitted items) holds
+// kNotScored, so it is neither elevated nor severe, is discussed nowhere, and the summary says
+// it was not scored.
+inline constexpr int kNotScored = -1;
+std::array<int, 7> InterpretedScores(const ScoringRun& run);
 std::string NumberWord(int n);   // 0 "no" .. 12 "twelve"; other numbers give ""
 std::string OrdinalText(int n);  // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 111th
 // Display names of scales 2..6 at the 70th percentile or above, except scale `except`,
@@ -39,13 +44,25 @@ std::string OrdinalText(int n);  // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 
 std::string JoinElevatedNames(const std::array<int, 7>& ScaleScores, int except = 0);
 // Statement band of a percentile: 0 (0-39), 1 (40-54), 2 (55-69), 3 (70-89), 4 (90-94), 5 (95+).
 int StatementBand(int percentile);
+// The six summary statements of InterpretedScores, in scale order.
 std::string SummaryText(const std::array<int, 7>& ScaleScores);
+// The Truthfulness statement of the review for a Truthfulness percentile below 95: 0 (0-19),
+// 1 (20-39), 2 (40-54), 3 (55-69), 4 (70-89), 5 (90-94), in step with the summary's bands.
+int TruthStatement(int percentile);
 // The review note for the elevated (70-89) and severe (90+) scales 2..6; empty when none is.
 std::string ReviewNote(const std::array<int, 7>& ScaleScores);
 // The lines WriteParagraph writes: at most 71 characters, broken at spaces, every line but the
 // last widened to 71 characters.
 std::vector<std::string> FormatParagraph(std::string_view text);
-void WriteParagraph(ReportWriter& w, std::string_view text);
+// The same for a site's text: its line ends join its lines, its markup markers are dropped.
+std::vector<std::string> ParagraphLines(std::string_view text);
+// Writes lines of a paragraph after Spaces 7, counted; a line that does not fit starts a page.
+void WriteLines(ReportWriter& w, const std::vector<std::string>& lines);
+// ParagraphLines kept on one page (with `after` lines that follow it) and written.
+void WriteParagraph(ReportWriter& w, std::string_view text, int after = 0);
+// Lines of a scale's block under SUMMARY PARAGRAPHS: its risk paragraph, or its heading and
+// not-scorable statement.
+int ScaleParagraphLines(const ReportContext& ctx, int scale);
 void WriteRiskParagraph(ReportContext& ctx, int scale);
 void WriteNotScorable(ReportWriter& w, int kind);  // 1 omitted items, 2 too many True answers
 void WriteInvalidProfile(ReportContext& ctx);

@@ -70,17 +70,31 @@ std::vector<std::string> SiteLines(const std::string& bytes) {
 
 namespace {
 
-using Problems = std::vector<SiteProblem>;
+// What reading the site texts found: every problem, for check-site, and the texts that are
+// missing or broken, each with its first problem, for the report that needs one to stop on. A
+// problem that spoils no text concerns only how the report looks.
+struct Problems {
+  std::vector<SiteProblem> all;
+  std::map<TextPart, SiteProblem> broken;
+  void Spoils(const TextPart& part, SiteProblem p) {
+    broken.try_emplace(part, p);
+    all.push_back(std::move(p));
+  }
+  void Layout(SiteProblem p) { all.push_back(std::move(p)); }
+};
 
-// One site file as read: its name as found in the folder and its lines.
+// One site file as read: the name the program knows it by, its name as found in the folder
+// (for messages) and its lines.
 struct SiteText {
+  std::string key;
   std::string name;
   std::vector<std::string> lines;
+  TextPart Part(std::string part = {}) const { return {key, std::move(part)}; }
 };
 
 SiteText ReadSiteText(const std::string& programDir, const char* name, FileSystem& fs) {
   const std::string path = SiteFile(programDir, name);
-  return {std::filesystem::path(path).filename().string(), SiteLines(fs.ReadFile(path))};
+  return {name, std::filesystem::path(path).filename().string(), SiteLines(fs.ReadFile(path))};
 }
 
 bool IsBlank(const std::string& s) { return TrimText(s).empty(); }
@@ -97,27 +111,38 @@ bool IsNumber(const std::string& s) {
   return digits;
 }
 
-// "<<...>>" markers of a line that are not in `known`.
+// "<<...>>" markers of a line that are not in `known` spoil the text the line belongs to.
 void CheckPlaceholders(const SiteText& f, std::size_t lineIndex, const std::vector<std::string>& known,
-                       Problems& problems) {
+                       const TextPart& part, Problems& problems) {
   const std::string& line = f.lines[lineIndex];
   const int lineNo = static_cast<int>(lineIndex) + 1;
   for (std::size_t at = line.find("<<"); at != std::string::npos; at = line.find("<<", at + 2)) {
     const std::size_t close = line.find(">>", at + 2);
     if (close == std::string::npos) {
-      problems.push_back({f.name, lineNo, "placeholder opened with \"<<\" is not closed with \">>\""});
+      problems.Spoils(part, {f.name, lineNo, "placeholder opened with \"<<\" is not closed with \">>\""});
       return;
     }
     const std::string marker = line.substr(at, close + 2 - at);
     if (std::find(known.begin(), known.end(), marker) == known.end())
-      problems.push_back({f.name, lineNo, "unknown placeholder " + marker});
+      problems.Spoils(part, {f.name, lineNo, "unknown placeholder " + marker});
     at = close;
   }
 }
 
+// A line printed as it stands and wider than the report's text column.
+void CheckNarrativeWidth(const SiteText& f, std::size_t lineIndex, Problems& problems) {
+  const std::size_t width = f.lines[lineIndex].size();
+  if (width > kNarrativeWidth)
+    problems.Layout({f.name, static_cast<int>(lineIndex) + 1,
+                     "line of " + std::to_string(width) + " characters runs past the report's " +
+                         std::to_string(kNarrativeWidth) + "-character column; it is printed as it stands"});
+}
+
 // CXRPT.TXT: 2, 6, 8 and 5 values (commas or line breaks between them), then 4 range
-// descriptions and the four answer-text lists, one text per line.
+// descriptions and the four answer-text lists, one text per line. A fault in its layout spoils
+// the whole file: every text after it would be read from the wrong line.
 void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
+  const TextPart whole = f.Part();
   constexpr int kValues = 2 + 6 + 8 + 5;
   int values = 0;
   std::size_t i = 0;
@@ -130,18 +155,18 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
       const std::string value(
           TrimText(std::string_view(line).substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
       if (value.empty()) {
-        problems.push_back({f.name, static_cast<int>(i) + 1, "empty value in the first block (21 values expected)"});
+        problems.Spoils(whole, {f.name, static_cast<int>(i) + 1, "empty value in the first block (21 values expected)"});
         return;
       }
       // A value short here would shift every text below it by a line, so each must be a number.
       if (!IsNumber(value)) {
-        problems.push_back({f.name, static_cast<int>(i) + 1,
-                            "\"" + value + "\" in the first block is not a number (21 values expected)"});
+        problems.Spoils(whole, {f.name, static_cast<int>(i) + 1,
+                                "\"" + value + "\" in the first block is not a number (21 values expected)"});
         return;
       }
       if (++values > kValues) {
-        problems.push_back({f.name, static_cast<int>(i) + 1,
-                            "more than 21 values before the range descriptions (2, 6, 8 and 5 expected)"});
+        problems.Spoils(whole, {f.name, static_cast<int>(i) + 1,
+                                "more than 21 values before the range descriptions (2, 6, 8 and 5 expected)"});
         return;
       }
       if (comma == std::string::npos) break;
@@ -149,16 +174,16 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
     }
   }
   if (values < kValues) {
-    problems.push_back({f.name, static_cast<int>(f.lines.size()),
-                        "file ends after " + std::to_string(values) + " of the 21 values of the first block"});
+    problems.Spoils(whole, {f.name, static_cast<int>(f.lines.size()),
+                            "file ends after " + std::to_string(values) + " of the 21 values of the first block"});
     return;
   }
   auto take = [&](const std::string& what, int count, std::vector<std::string>& into) {
     for (int k = 0; k < count; ++k, ++i) {
       if (i >= f.lines.size()) {
-        problems.push_back({f.name, static_cast<int>(f.lines.size()),
-                            "file ends inside " + what + ": " + std::to_string(k) + " of " +
-                                std::to_string(count) + " lines"});
+        problems.Spoils(whole, {f.name, static_cast<int>(f.lines.size()),
+                                "file ends inside " + what + ": " + std::to_string(k) + " of " +
+                                    std::to_string(count) + " lines"});
         return false;
       }
       into.push_back(f.lines[i]);
@@ -170,8 +195,8 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
   if (!take("the range descriptions", 4, descriptions)) return;
   for (int r = 0; r < 4; ++r) {
     if (IsBlank(descriptions[static_cast<std::size_t>(r)]))
-      problems.push_back({f.name, static_cast<int>(firstDescription) + r + 1,
-                          "range description " + std::to_string(r + 1) + " is empty"});
+      problems.Spoils(whole, {f.name, static_cast<int>(firstDescription) + r + 1,
+                              "range description " + std::to_string(r + 1) + " is empty"});
     t.RangeDescriptions[static_cast<std::size_t>(r) + 1] = descriptions[static_cast<std::size_t>(r)];
   }
   static const char* kCategory[] = {"", "ALCOHOL", "DRUGS", "DEPRESSION", "SUICIDE"};
@@ -181,120 +206,133 @@ void ParseReportTables(const SiteText& f, ReportTexts& t, Problems& problems) {
     if (!take(std::string("the ") + kCategory[c] + " answer texts", kAnswerTextListSizes[static_cast<std::size_t>(c)],
               list))
       return;
-    // Answer texts stand in a column of 36 characters beside the other category's column.
+    // Answer texts stand in a column beside the other category's column; a longer one pushes
+    // the other column's text to the next line.
     for (std::size_t k = 0; k < list.size(); ++k)
-      if (list[k].size() > 36)
-        problems.push_back({f.name, static_cast<int>(first + k) + 1,
-                            std::string(kCategory[c]) + " answer text longer than 36 characters"});
+      if (list[k].size() > kAnswerTextWidth)
+        problems.Layout({f.name, static_cast<int>(first + k) + 1,
+                         std::string(kCategory[c]) + " answer text of " + std::to_string(list[k].size()) +
+                             " characters: at most " + std::to_string(kAnswerTextWidth) +
+                             " keep a blank before the right-hand column"});
   }
-  for (std::size_t k = firstDescription; k < i; ++k) CheckPlaceholders(f, k, {}, problems);
+  for (std::size_t k = firstDescription; k < i; ++k) CheckPlaceholders(f, k, {}, whole, problems);
   for (; i < f.lines.size(); ++i)
     if (!IsBlank(f.lines[i])) {
-      problems.push_back({f.name, static_cast<int>(i) + 1, "text after the 23 SUICIDE answer texts"});
+      problems.Spoils(whole, {f.name, static_cast<int>(i) + 1, "text after the 23 SUICIDE answer texts"});
       return;
     }
 }
 
-// A section runs from the line equal to its label to the next line "END".
+// A section runs from the line equal to its label to the next line "END"; each is a text of
+// its own, so a fault in one stops only a report that prints that range.
 void ParseSections(const SiteText& f, std::map<std::string, std::vector<std::string>>& sections,
                    Problems& problems) {
   for (const char* label : kRangeLabels) {
     const auto start = std::find(f.lines.begin(), f.lines.end(), label);
     if (start == f.lines.end()) {
-      problems.push_back({f.name, static_cast<int>(f.lines.size()), std::string("no section ") + label});
+      problems.Spoils(f.Part(label), {f.name, static_cast<int>(f.lines.size()), std::string("no section ") + label});
       continue;
     }
     const auto end = std::find(start + 1, f.lines.end(), "END");
     if (end == f.lines.end()) {
-      problems.push_back({f.name, static_cast<int>(start - f.lines.begin()) + 1,
-                          std::string("section ") + label + " has no END line"});
+      problems.Spoils(f.Part(label), {f.name, static_cast<int>(start - f.lines.begin()) + 1,
+                                      std::string("section ") + label + " has no END line"});
       continue;
     }
     sections[label] = std::vector<std::string>(start + 1, end);
-    for (auto line = start + 1; line != end; ++line)
-      CheckPlaceholders(f, static_cast<std::size_t>(line - f.lines.begin()), {}, problems);
+    for (auto line = start + 1; line != end; ++line) {
+      const auto index = static_cast<std::size_t>(line - f.lines.begin());
+      CheckPlaceholders(f, index, {}, f.Part(label), problems);
+      CheckNarrativeWidth(f, index, problems);
+    }
   }
 }
 
 void ParseInvalidProfile(const SiteText& f, ReportTexts& t, Problems& problems) {
   const auto end = std::find(f.lines.begin(), f.lines.end(), "END");
   if (end == f.lines.end()) {
-    problems.push_back({f.name, static_cast<int>(f.lines.size()), "no END line"});
+    problems.Spoils(f.Part(), {f.name, static_cast<int>(f.lines.size()), "no END line"});
     return;
   }
   t.InvalidProfileLines.assign(f.lines.begin(), end);
-  for (std::size_t k = 0; k < t.InvalidProfileLines.size(); ++k) CheckPlaceholders(f, k, {}, problems);
+  for (std::size_t k = 0; k < t.InvalidProfileLines.size(); ++k) {
+    CheckPlaceholders(f, k, {}, f.Part(), problems);
+    CheckNarrativeWidth(f, k, problems);
+  }
 }
 
 // Two lines: the text for a severe score (90th percentile and above), then for an elevated one.
 void ParseElevated(const SiteText& f, std::array<std::string, 2>& texts, Problems& problems) {
   for (std::size_t k = 0; k < 2; ++k) {
+    const TextPart line = f.Part(std::to_string(k + 1));
     if (k >= f.lines.size() || IsBlank(f.lines[k])) {
-      problems.push_back({f.name, static_cast<int>(k) + 1,
-                          k == 0 ? "line 1 (text for the 90th percentile and above) is missing"
-                                 : "line 2 (text below the 90th percentile) is missing"});
+      problems.Spoils(line, {f.name, static_cast<int>(k) + 1,
+                             k == 0 ? "line 1 (text for the 90th percentile and above) is missing"
+                                    : "line 2 (text below the 90th percentile) is missing"});
       continue;
     }
     texts[k] = f.lines[k];
-    CheckPlaceholders(f, k, kElevatedPlaceholders, problems);
+    CheckPlaceholders(f, k, kElevatedPlaceholders, line, problems);
   }
   for (std::size_t k = 2; k < f.lines.size(); ++k)
     if (!IsBlank(f.lines[k])) {
-      problems.push_back({f.name, static_cast<int>(k) + 1, "text after the two lines of the file"});
+      problems.Layout({f.name, static_cast<int>(k) + 1, "text after the two lines of the file is never printed"});
       break;
     }
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
+// onepage.TXT: every line is printed but the last one with text, which holds a note; blank lines
+// after the note are dropped, so they cannot make it print.
+void ParseNoElevation(const SiteText& f, ReportTexts& t, Problems& problems) {
+  std::size_t last = f.lines.size();
+  while (last > 0 && IsBlank(f.lines[last - 1])) --last;
+  if (last < f.lines.size())
+    problems.Layout({f.name, static_cast<int>(last) + 1,
+                     "blank line after the last line (the unprinted note); the note is still not printed, but "
+                     "remove the blank lines so the file shows which line that is"});
+  for (std::size_t k = 0; k + 1 < last; ++k) {
+    CheckPlaceholders(f, k, {}, f.Part(), problems);
+    CheckNarrativeWidth(f, k, problems);
+  }
+  for (std::size_t k = 0; k < last; ++k) t.NoElevationText += f.lines[k] + "\r\n";
 }
 
-// Reads and parses every file. A report stops at the first problem; check-site (`collect`)
-// gathers them all, missing files included.
+// Reads and parses every file. A missing file stops a report at once; check-site (`collect`)
+// lists it with the rest.
 void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect, FileSystem& fs) {
   auto withFile = [&](const char* name, const std::function<void(const SiteText&)>& parse) {
     try {
       parse(ReadSiteText(programDir, name, fs));
     } catch (const FileError& e) {
       if (!collect) throw;
-      problems.push_back(UnreadableSiteFile(e));
-    }
-  };
-  auto stopAtFirst = [&] {
-    if (!collect && !problems.empty()) {
-      const auto& p = problems.front();
-      throw ReportTextError(p.file, p.line, p.problem);
+      problems.Layout(UnreadableSiteFile(e));
     }
   };
   withFile(kReportTablesFile, [&](const SiteText& f) { ParseReportTables(f, t, problems); });
-  stopAtFirst();
-  for (int s = 1; s <= 6; ++s) {
+  for (int s = 1; s <= 6; ++s)
     withFile(kSectionFiles[static_cast<std::size_t>(s)],
              [&](const SiteText& f) { ParseSections(f, t.Sections[static_cast<std::size_t>(s)], problems); });
-    stopAtFirst();
-  }
   withFile(kInvalidProfileFile, [&](const SiteText& f) { ParseInvalidProfile(f, t, problems); });
-  stopAtFirst();
-  for (int s = 2; s <= 6; ++s) {
+  for (int s = 2; s <= 6; ++s)
     withFile(kElevatedFiles[static_cast<std::size_t>(s)],
              [&](const SiteText& f) { ParseElevated(f, t.ElevatedTexts[static_cast<std::size_t>(s)], problems); });
-    stopAtFirst();
-  }
-  withFile(kNoElevationFile, [&](const SiteText& f) {
-    // Every line but the last is printed as it stands.
-    for (std::size_t k = 0; k + 1 < f.lines.size(); ++k) CheckPlaceholders(f, k, {}, problems);
-    t.NoElevationText = JoinCrLf(f.lines);
-  });
+  withFile(kNoElevationFile, [&](const SiteText& f) { ParseNoElevation(f, t, problems); });
   withFile(kReviewFile, [&](const SiteText& f) {
-    for (std::size_t k = 0; k < f.lines.size(); ++k) CheckPlaceholders(f, k, kReviewPlaceholders, problems);
-    t.ReviewNoteText = JoinCrLf(f.lines);
+    for (std::size_t k = 0; k < f.lines.size(); ++k) CheckPlaceholders(f, k, kReviewPlaceholders, f.Part(), problems);
+    for (const auto& line : f.lines) t.ReviewNoteText += line + "\r\n";
   });
-  stopAtFirst();
+  t.Broken = problems.broken;
 }
 
 }  // namespace
+
+void NeedText(const ReportTexts& texts, const TextPart& part) {
+  const auto broken = texts.Broken.find(part);
+  if (broken != texts.Broken.end()) {
+    const SiteProblem& p = broken->second;
+    throw ReportTextError(p.file, p.line, p.problem);
+  }
+}
 
 ReportTexts LoadReportTexts(const std::string& programDir, FileSystem& fs) {
   ReportTexts t;
@@ -307,7 +345,7 @@ std::vector<SiteProblem> CheckReportTexts(const std::string& programDir) {
   ReportTexts t;
   Problems problems;
   ReadAll(programDir, t, problems, true, LocalFileSystem());
-  return problems;
+  return problems.all;
 }
 
 }  // namespace calyxen

@@ -36,6 +36,15 @@ extern const std::array<const char*, 6> kRangeLabels;
 
 inline constexpr std::array<int, 5> kAnswerTextListSizes = {0, 13, 17, 11, 23};
 
+// A text a report may need: a whole site file (`part` empty), a labelled section of a scale file
+// (`part` the range label), or one line of an elevated-scale file ("1" or "2"). `file` is the
+// file's name as the program knows it (kSectionFiles ...), whatever its case in the folder.
+struct TextPart {
+  std::string file;
+  std::string part;
+  auto operator<=>(const TextPart&) const = default;
+};
+
 struct ReportTexts {
   // CXRPT.TXT
   std::array<std::string, 5> RangeDescriptions;                // range number 1..4
@@ -46,7 +55,19 @@ struct ReportTexts {
   std::array<std::array<std::string, 2>, 7> ElevatedTexts;  // scale 2..6: [0] severe, [1] elevated
   std::string NoElevationText;  // onepage.TXT, every line followed by CR LF
   std::string ReviewNoteText;   // review.TXT, every line followed by CR LF
+  // Texts that are missing or broken, each with its first problem. A report stops on one only
+  // when it needs that text (NeedText); a text that is merely laid out badly is used as it is.
+  std::map<TextPart, SiteProblem> Broken;
 };
+
+// Throws ReportTextError, naming the file and line, when `part` is missing or broken.
+void NeedText(const ReportTexts& texts, const TextPart& part);
+
+// Most characters of a CXRPT.TXT answer text that leave a blank before the right-hand column,
+// and of a narrative line printed as it stands; longer texts are printed, and check-site
+// names them.
+inline constexpr std::size_t kAnswerTextWidth = 35;
+inline constexpr std::size_t kNarrativeWidth = 71;
 
 // File names in the program folder, matched without regard to case.
 inline constexpr const char* kReportTablesFile = "CXRPT.TXT";
@@ -60,10 +81,12 @@ inline constexpr const char* kReviewFile = "review.TXT";
 extern const std::vector<std::string> kReviewPlaceholders;
 extern const std::vector<std::string> kElevatedPlaceholders;
 
-// Reads every report text. A missing file throws FileError; a malformed one ReportTextError.
+// Reads every report text. A missing file throws FileError; a text that is missing or broken
+// inside a file is kept in Broken, for the report that needs it to stop on.
 ReportTexts LoadReportTexts(const std::string& programDir, FileSystem& fs = LocalFileSystem());
 
-// Every problem of the report texts, for check-site (missing files included).
+// Every problem of the report texts, for check-site: missing files, missing or broken texts,
+// and texts too long for their place in the report.
 std::vector<SiteProblem> CheckReportTexts(const std::string& programDir);
 
 // Lines of a site text file converted to Windows-1252, without their line ends.

@@ -33,8 +33,13 @@ void ReportWriter::RoomFor(int n) {
   if (LineCount + n > kPageLines) NewReportPage();
 }
 
+void ReportWriter::KeepTogether(int n) {
+  constexpr int kFreshPage = kPageLines - 2;  // lines left under a new page's running header
+  RoomFor(n < kFreshPage ? n : kFreshPage);
+}
+
 void ReportWriter::BlankIfRoom() {
-  if (LineCount < kPageLines) {
+  if (LineCount < kPageLines && !AtPageTop()) {
     EndLine();
     ++LineCount;
   }
@@ -56,6 +61,7 @@ void ReportWriter::NewReportPage() {
   EndLine();
   EndLine();
   LineCount = 2;
+  pageTop_ = out_.size();
 }
 
 std::string ReportWriter::Finish() {

@@ -36,10 +36,16 @@ class ReportWriter {
 
   // Starts a new page when n more lines would not fit.
   void RoomFor(int n);
-  // An empty line, counted, when the page still has room.
+  // Keeps a block of n lines on one page: a new page when it does not fit here but would fit on
+  // a page of its own; a block longer than a page starts a page and runs on.
+  void KeepTogether(int n);
+  // An empty line, counted, when the page still has room and does not just begin: the running
+  // header already ends with one.
   void BlankIfRoom();
   // Form-feed line, the running header with the page number's last digit, an empty line.
   void NewReportPage();
+  // Nothing written yet under the running header of a new page.
+  bool AtPageTop() const { return PageNumber > 1 && out_.size() == pageTop_; }
 
   const std::string& bytes() const { return out_; }
   // The finished report; a line still open is ended first.
@@ -49,6 +55,7 @@ class ReportWriter {
   std::string clientName_;
   std::string out_;
   std::size_t lineStart_ = 0;
+  std::size_t pageTop_ = 0;  // where the text under the last running header begins
 };
 
 }  // namespace calyxen

@@ -17,7 +17,8 @@ struct Admission {
   const char* text;
 };
 
-// Admissions made by the multiple-choice and rating items, whatever the scale lists say.
+// Admissions made by the multiple-choice and rating items, whatever the scale lists say. A rating
+// item's fourth answer is "Very often", and its text says so.
 constexpr Admission kAdmissions[] = {
     {1, 113, 1, "113. States drinking a serious prob"},
     {1, 113, 2, "113. States drinking moderate prob."},
@@ -38,17 +39,17 @@ constexpr Admission kAdmissions[] = {
     {2, 123, 2, "123. Admits to drug problem"},
     {2, 123, 3, "123. Drinking and drug problem"},
     {3, 93, 3, "93. Often anxious/worried"},
-    {3, 93, 4, "93. Always anxious/worried"},
+    {3, 93, 4, "93. Very often anxious/worried"},
     {3, 94, 3, "94. Often emotionally upset"},
-    {3, 94, 4, "94. Always emotionally upset"},
+    {3, 94, 4, "94. Very often emotionally upset"},
     {3, 96, 3, "96. Often depressed/discouraged"},
-    {3, 96, 4, "96. Always depressed/discouraged"},
-    {3, 98, 4, "98. Always tensed/worried/troubled"},
+    {3, 96, 4, "96. Very often depressed"},
+    {3, 98, 4, "98. Very often tense/troubled"},
     {3, 104, 1, "104. Rarely or never laughs"},
     {3, 107, 3, "107. Feelings often easily hurt"},
-    {3, 107, 4, "107. Feelings always easily hurt"},
+    {3, 107, 4, "107. Feelings very often hurt"},
     {3, 110, 3, "110. Often fatigued/tired"},
-    {3, 110, 4, "110. Always fatigued/tired"},
+    {3, 110, 4, "110. Very often fatigued/tired"},
     {3, 116, 1, "116. Very serious depression"},
     {3, 116, 2, "116. Depression is a problem"},
     {3, 118, 3, "118. Rates self depressed"},
@@ -92,24 +93,24 @@ const std::array<std::array<const char*, 4>, 15> kChoiceWords = {{
     {"Serious drug problem", "Moderate drug Problem", "Mild drug Problem", "No drug Problem"},
     {"Serious depression problem", "Moderate depression problem", "Mild depression problem",
      "No depression problem"},
-    {"Very likely to harm or kill ", "Likely to harm or kill self", "Possible may harm or kill self",
+    {"Very likely to harm or kill self", "Likely to harm or kill self", "Possible may harm or kill self",
      "Harming self not a problem"},
     {"No depression (rates 1 or 2)", "Little depression (rates 3-5)", "Depression (rates as 6 to 8)",
      "Severe depression(rates 9-10)"},
     {"Not suicidal", "Some suicidal thoughts", "Potentially suicidal", "Very suicidal"},
     {"Previous 6 months, suicidal", "Previous 6 months, homicidal", "Recently suicidal & homicidal",
      "Not suicidal or homicidal"},
-    {"Due to illness or age, lost ", "Due to illness/age, lost loved", "Lost health and a loved one",
+    {"Lost health due to illness or age", "Due to illness/age, lost loved", "Lost health and a loved one",
      "No recent loss of health/loved"},
     {"Recovering drugs, 1 month", "Recovering drugs, 2 mos.-1 yr", "Recovering drugs, 1 yr or more",
      "Never abused drugs"},
     {"Has a drinking problem", "Has a drug problem", "Has drinking and drug problem", "No drinking or drug problem"},
     {"Due to illness/age, lost lic.", "Recently lost independence", "Lost license and independence",
      "No loss of lic./independence"},
-    {"Recovering alcoholic 1 month", "Recovering alcoholic 2 to 11", "Recovering alcoholic 1 yr+ ",
+    {"Recovering alcoholic 1 month", "Recovering alcoholic 2-11 months", "Recovering alcoholic 1 yr+ ",
      "Never abused alcohol"},
     {"One suicide attempt", "Two suicide attempts", "Three or more suicide attempts", "No suicide attempts"},
-    {"Thought about suicide last 30", "Thought about suicide last 7", "Thought about suicide last 2",
+    {"Thought about suicide last 30", "Thought about suicide last 7", "Thought about suicide last 24 hrs",
      "No thoughts of killing self"},
 }};
 
@@ -121,13 +122,29 @@ std::vector<std::string> ListedTexts(const std::vector<CategoryEntry>& entries) 
   return texts;
 }
 
-void WriteRow(ReportWriter& w, std::string_view left, std::string_view right) {
-  w.Spaces(7);
+constexpr int kRightColumn = 44;
+
+// Lines a row of two columns takes: a left text that leaves no blank before the right column
+// pushes the right text to the next line. `right` is null for a row without a right column.
+int RowLines(int indent, std::string_view left, const std::string* right) {
+  return right && !right->empty() && indent + static_cast<int>(left.size()) + 1 >= kRightColumn ? 2 : 1;
+}
+
+void WriteRow(ReportWriter& w, int indent, std::string_view left, const std::string* right) {
+  const int lines = RowLines(indent, left, right);
+  w.Spaces(indent);
   w.Text(left);
-  w.Column(44);
-  w.Text(right);
+  if (lines == 2) w.EndLine();
+  if (right && w.CurrentColumn() <= kRightColumn) {
+    w.Column(kRightColumn);
+    w.Text(*right);
+  }
   w.EndLine();
-  ++w.LineCount;
+  w.LineCount += lines;
+}
+
+void WriteRow(ReportWriter& w, int indent, std::string_view left, const std::string& right) {
+  WriteRow(w, indent, left, &right);
 }
 
 }  // namespace
@@ -164,18 +181,19 @@ void WriteSignificantItems(ReportContext& ctx) {
   w.Spaces(7);
   w.Text("are admissions or unusual answers.");
   w.EndLine();
+  w.EndLine();
   w.LineCount += 3;
 
   // A pair that runs past the page goes on under a continuation line; its headings are written
   // again so each column stays labelled, and on a continuation page the second pair's left
-  // heading reads DISTRESS.
+  // heading reads DISTRESS. A heading row never stands alone at the foot of a page.
   bool continued = false;
   auto headings = [&](int pair) {
-    if (pair == 0) WriteRow(w, "ALCOHOL", "DRUGS");
-    else WriteRow(w, continued ? "DISTRESS" : "DEPRESSION", "SUICIDE");
+    static const std::string kDrugs = "DRUGS", kSuicide = "SUICIDE";
+    if (pair == 0) WriteRow(w, 7, "ALCOHOL", kDrugs);
+    else WriteRow(w, 7, continued ? "DISTRESS" : "DEPRESSION", kSuicide);
   };
-  auto breakIfFull = [&](int pair) {
-    if (w.LineCount <= ReportWriter::kPageLines) return false;
+  auto continueOnNewPage = [&](int pair) {
     w.NewReportPage();
     w.Spaces(7);
     w.Text("SIGNIFICANT ITEMS CONTINUED...");
@@ -184,7 +202,6 @@ void WriteSignificantItems(ReportContext& ctx) {
     w.LineCount += 2;
     continued = true;
     headings(pair);
-    return true;
   };
   for (int pair = 0; pair < 2; ++pair) {
     const auto left = ListedTexts(ctx.categories[static_cast<std::size_t>(2 * pair + 1)]);
@@ -193,17 +210,35 @@ void WriteSignificantItems(ReportContext& ctx) {
       w.EndLine();
       ++w.LineCount;
     }
-    if (!breakIfFull(pair)) headings(pair);
+    if (w.LineCount + 1 + RowLines(7, left[0], &right[0]) > ReportWriter::kPageLines) continueOnNewPage(pair);
+    else headings(pair);
+    static const std::string kNoText;
     for (std::size_t r = 0; r < std::max(left.size(), right.size()); ++r) {
-      breakIfFull(pair);
-      WriteRow(w, r < left.size() ? left[r] : "", r < right.size() ? right[r] : "");
+      const std::string& l = r < left.size() ? left[r] : kNoText;
+      const std::string& rt = r < right.size() ? right[r] : kNoText;
+      if (w.LineCount + RowLines(7, l, &rt) > ReportWriter::kPageLines) continueOnNewPage(pair);
+      WriteRow(w, 7, l, rt);
     }
   }
 }
 
 void WriteMultipleChoiceAnswers(ReportContext& ctx) {
   auto& w = ctx.w;
-  if (w.LineCount + 11 >= ReportWriter::kPageLines) w.NewReportPage();
+  const auto& answers = ctx.run.client.ItemAnswers;
+  struct Row {
+    std::string left, right;
+    bool hasRight;
+  };
+  std::vector<Row> rows;
+  int lines = 0;
+  for (int left = 113; left <= 127; left += 2) {
+    const bool hasRight = left + 1 <= 126;  // the last row holds item 127 alone
+    Row row{MultipleChoiceText(left, answers[static_cast<std::size_t>(left)]),
+            hasRight ? MultipleChoiceText(left + 1, answers[static_cast<std::size_t>(left + 1)]) : "", hasRight};
+    lines += RowLines(6, row.left, row.hasRight ? &row.right : nullptr);
+    rows.push_back(std::move(row));
+  }
+  w.KeepTogether(4 + lines);
   for (const char* line : {"SECTION 3:  The client's answers to multiple  choice items (113-127) are",
                            "printed below.  These are  the client's answers and incorporate the cli-",
                            "ent's biases. "}) {
@@ -213,17 +248,7 @@ void WriteMultipleChoiceAnswers(ReportContext& ctx) {
   }
   w.EndLine();
   w.LineCount += 4;
-  const auto& answers = ctx.run.client.ItemAnswers;
-  for (int left = 113; left <= 127; left += 2) {
-    w.Spaces(6);
-    w.Text(MultipleChoiceText(left, answers[static_cast<std::size_t>(left)]));
-    if (left + 1 <= 126) {
-      w.Column(44);
-      w.Text(MultipleChoiceText(left + 1, answers[static_cast<std::size_t>(left + 1)]));
-    }
-    w.EndLine();
-    ++w.LineCount;
-  }
+  for (const auto& row : rows) WriteRow(w, 6, row.left, row.hasRight ? &row.right : nullptr);
   w.BlankIfRoom();
 }
 

@@ -193,6 +193,14 @@ RawScoring ScoreRawScales(const ScoringTables& t, const LoadedClient& client) {
   return r;
 }
 
+bool ScaleScored(int scale, int omittedCount) {
+  return omittedCount < (scale == StressCoping ? 5 : 4);
+}
+
+bool ScoringRun::Scored(int scale) const {
+  return ScaleScored(scale, OmittedCounts[static_cast<std::size_t>(scale)]);
+}
+
 int TruthBandOf(int percentile) {
   if (percentile >= 90) return 10;
   if (percentile < 10) return 1;
@@ -227,7 +235,7 @@ ScoringRun ScorePercentiles(const ScoringTables& t, const LoadedClient& client, 
 
   int band = 0;
   for (std::size_t i = 1; i <= 5; ++i) {
-    int score = (run.OmittedCounts[i] >= 4 || run.RawScores[i] > t.NormCounts[i][c][g]) ? 99 : norm(i, run.RawScores[i]);
+    int score = (!run.Scored(static_cast<int>(i)) || run.RawScores[i] > t.NormCounts[i][c][g]) ? 99 : norm(i, run.RawScores[i]);
 
     if (i == Truthfulness) {
       run.ScaleScores[i] = score;

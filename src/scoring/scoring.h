@@ -102,7 +102,15 @@ struct ScoringRun {
   int TruthBand = 0;                 // 1..10, 0 when Truthfulness is 95 or more
   int RaceGroup = 1;                 // norm group used, 1..3
   int GenderGroup = 1;               // 1..2
+
+  // Whether scale 1..6 has a score at all (see ScaleScored).
+  bool Scored(int scale) const;
 };
+
+// A scale with too many omitted items has no score, whatever its percentile reads: 4 or more
+// omitted items on scales 1..5 (the omissions that set the percentile to 99), 5 or more of the
+// 21 Stress Coping items. A 99 from a raw score beyond the norm table is a real score.
+bool ScaleScored(int scale, int omittedCount);
 
 // Turns raw points into percentiles. The truth correction is added to a copy inside the
 // returned run (RawScores) while RawScoresUncorrected keeps the input; nothing given is changed,

@@ -265,5 +265,24 @@ TEST(QuestionDatabaseCheck, ReportsWhatKeepsATableFromThePresentation) {
                                             "section 1 items are keyed as type 0"});
 }
 
+TEST(QuestionDatabaseCheck, RatingAndMultipleChoiceItemsHaveFourChoices) {
+  TempDir dir;
+  const std::string path = dir / "CX_32.mdb";
+  {
+    Database db = Database::OpenOrCreate(path);
+    ReplaceQuestionTable(db, "English", StandardRows());
+  }
+  RunSql(path,
+         "UPDATE English SET ANSWER4 = NULL WHERE ID = 115;"
+         "UPDATE English SET ANSWER3 = '', ANSWER4 = NULL WHERE ID = 95;"
+         "UPDATE English SET ANSWER5 = 'extra' WHERE ID = 120;");
+  EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
+            (std::vector<std::string>{
+                path + ": table \"English\": row 95: rating item 95 has 2 choices; it needs four (answers 1 to 4)",
+                path + ": table \"English\": row 115: multiple-choice item 115 has 3 choices; it needs four (answers 1 "
+                       "to 4)",
+            }));
+}
+
 }  // namespace
 }  // namespace calyxen

@@ -80,7 +80,8 @@ TEST(CliReport, RefusesSlotOutsideTheFileAndBadUsage) {
 TEST(CliReport, BrokenSiteFileIsNamedWithItsLine) {
   CliSite site;
   WriteBytes(site.program + "/INVAL.TXT", "text without its end line\n");
-  const CliRun run = Cli(site.Options() + " report 1");
+  EXPECT_EQ(Cli(site.Options() + " report 1").status, 0);  // a valid profile needs no INVAL.TXT
+  const CliRun run = Cli(site.Options() + " report 2");
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.output.find("INVAL.TXT:1: no END line"), std::string::npos) << run.output;
   const CliRun check = Cli("--program-dir " + site.program + " check-site");

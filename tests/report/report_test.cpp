@@ -19,6 +19,7 @@ using testing::CopySite;
 using testing::FixtureClients;
 using testing::ReadBytes;
 using testing::TempDir;
+using testing::TrueItems;
 using testing::WriteBytes;
 
 std::vector<std::string> Lines(const std::string& bytes) {
@@ -42,6 +43,20 @@ std::string FixtureReport(int slot) {
   TempDir dir;
   CopySite(dir / "site");
   return ReadBytes(ProduceReport(dir / "site", FixtureClients(), slot).path);
+}
+
+// The report of one client made up for a test, as slot 1 of a site.
+std::string ClientReport(const ClientRecord& client) {
+  return ComposeClientReport(testing::kReportSite, client, 1).bytes;
+}
+
+// The report's words with the justification's extra blanks taken out, to find a sentence of a
+// paragraph whatever its line breaks.
+std::string RunningText(const std::string& bytes) {
+  std::string out;
+  std::istringstream words(bytes);
+  for (std::string word; words >> word;) out += (out.empty() ? "" : " ") + word;
+  return out;
 }
 
 // A whole report against its reviewed expected file; on a difference the report is left in the
@@ -95,13 +110,34 @@ TEST(ReportWriter, RoomTestAndBlankIfRoom) {
   EXPECT_EQ(w.PageNumber, 1);
   w.RoomFor(7);
   EXPECT_EQ(w.PageNumber, 2);
+  // The running header ends with an empty line: no second one right under it.
+  auto before = w.bytes().size();
+  w.BlankIfRoom();
+  EXPECT_EQ(w.bytes().size(), before);
+  EXPECT_EQ(w.LineCount, 2);
+  w.Text("text");
+  w.EndLine();
   w.LineCount = 57;
   w.BlankIfRoom();
   EXPECT_EQ(w.LineCount, 58);
-  const auto before = w.bytes().size();
+  before = w.bytes().size();
   w.BlankIfRoom();
   EXPECT_EQ(w.LineCount, 58);
   EXPECT_EQ(w.bytes().size(), before);
+}
+
+TEST(ReportWriter, KeepTogetherMovesABlockThatFitsAPageOfItsOwn) {
+  ReportWriter w("N");
+  w.LineCount = 50;
+  w.KeepTogether(8);
+  EXPECT_EQ(w.PageNumber, 1);
+  w.KeepTogether(9);
+  EXPECT_EQ(w.PageNumber, 2);
+  w.LineCount = 30;
+  w.KeepTogether(200);  // longer than any page: starts one and runs on
+  EXPECT_EQ(w.PageNumber, 3);
+  w.KeepTogether(200);  // already at the top of a page
+  EXPECT_EQ(w.PageNumber, 3);
 }
 
 // ---- interpretation texts ----
@@ -125,6 +161,14 @@ TEST(InterpretationTexts, SummaryStatementsFollowPercentileBands) {
   const std::pair<int, int> bands[] = {{0, 0}, {39, 0}, {40, 1}, {54, 1}, {55, 2}, {69, 2},
                                        {70, 3}, {89, 3}, {90, 4}, {94, 4}, {95, 5}, {99, 5}};
   for (const auto& [p, band] : bands) EXPECT_EQ(StatementBand(p), band) << p;
+  EXPECT_EQ(SummaryText({0, 55, kNotScored, 95, 0, kNotScored, 94}),
+            "Calyxen results are accurate, yet some denial is present.  "
+            "The Alcohol Scale was not scored because too many items were omitted.  "
+            "Serious drug abuse problems are present.  Rule out \"recovering.\"  "
+            "Few symptoms of depression, pain or suffering are evident.  "
+            "The Suicide Scale was not scored because too many items were omitted.  "
+            "This individual is overwhelmed and can't cope with stress.  ");
+  EXPECT_TRUE(SummaryText({0, 0, 0, 0, 0, 0, 99}).ends_with("Poor stress coping abilities exacerbate other problems.  "));
   EXPECT_EQ(SummaryText({0, 55, 54, 95, 0, 70, 94}),
             "Calyxen results are accurate, yet some denial is present.  "
             "Social drinking is likely, but it does not present as a problem.  "
@@ -140,10 +184,15 @@ TEST(InterpretationTexts, ReviewNoteForEachCombination) {
     const char* note;
   };
   const Case cases[] = {
-      {{0, 20, 10, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
-      {{0, 20, 91, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
+      {{0, 20, 91, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
+      {{0, 20, 91, 10, 92, 75, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
       {{0, 20, 10, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed below."},
       {{0, 20, 80, 10, 10, 75, 10}, "An elevated Suicide Scale is discussed along with the highest elevated scale below."},
+      // A severe Suicide score is the scale discussed, not the severe scale beside it.
+      {{0, 20, 10, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed below."},
+      {{0, 20, 80, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest elevated scale below."},
+      {{0, 20, 91, 10, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the severe scale below."},
+      {{0, 20, 91, 99, 10, 95, 10}, "An elevated Suicide Scale is discussed along with the highest severe scale below."},
       {{0, 20, 91, 80, 10, 10, 10}, "These two Calyxen scale scores are discussed below."},
       {{0, 20, 10, 80, 10, 10, 10}, "The elevated scale score is discussed below."},
       {{0, 20, 70, 89, 10, 10, 10}, "The two elevated scale scores are discussed below."},
@@ -154,6 +203,8 @@ TEST(InterpretationTexts, ReviewNoteForEachCombination) {
       // No rule of its own: one severe and two elevated scales, Suicide not among them.
       {{0, 20, 90, 75, 80, 10, 10}, "The severe scale and the highest elevated scale are discussed below."},
       {{0, 69, 10, 10, 10, 10, 10}, ""},
+      // A Suicide scale not scored is not elevated: the rules without Suicide apply.
+      {{0, 20, 80, 10, 10, kNotScored, 10}, "The elevated scale score is discussed below."},
   };
   for (const auto& c : cases) EXPECT_EQ(ReviewNote(c.p), c.note) << c.p[2] << " " << c.p[3] << " " << c.p[4];
 }
@@ -170,7 +221,7 @@ TEST(InterpretationTexts, ElevatedTextNamesNoneWhenNoOtherScaleIsElevated) {
   const ReportTexts texts = LoadReportTexts(testing::kReportSite);
   const ScoringTables tables = LoadScoringTables(testing::kReportSite + "/CXB.TXT");
   ScoringRun run;
-  run.ScaleScores = {0, 20, 95, 10, 10, 10, 10};  // Alcohol severe, nothing else elevated
+  run.ScaleScores = {0, 15, 95, 10, 10, 10, 10};  // Alcohol severe, nothing else elevated
   ReportWriter w("Test");
   ReportContext ctx{w, texts, tables, run, {}};
   const std::string filled = FillElevatedText(ctx, Alcohol);
@@ -178,10 +229,80 @@ TEST(InterpretationTexts, ElevatedTextNamesNoneWhenNoOtherScaleIsElevated) {
   EXPECT_NE(filled.find("Also elevated: none."), std::string::npos) << filled;
   // The most candid Truthfulness statement is a whole sentence before the text that follows it.
   const std::string review = FillReview(ctx, 1);
-  EXPECT_NE(review.find("(20th percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are "
+  EXPECT_NE(review.find("(15th percentile) confirms their frank, candid and honest answers.  Other Calyxen scales are "
                         "truthful and accurate."),
             std::string::npos)
       << review;
+}
+
+TEST(InterpretationTexts, TruthfulnessStatementAgreesWithTheSummary) {
+  ReportTexts texts;
+  texts.ReviewNoteText = "<<T1S>>";
+  const ScoringTables tables;
+  const std::pair<int, const char*> cases[] = {
+      {0, "This individual's Truthfulness Scale score (0th percentile) confirms"},
+      {19, "This individual's Truthfulness Scale score (19th percentile) confirms"},
+      {20, "This client's Truthfulness Scale score (20th percentile) reflects their straightforward"},
+      {39, "This client's Truthfulness Scale score (39th percentile) reflects their straightforward"},
+      {40, "This person's Truthfulness Scale score (40th percentile) corroborates"},
+      {54, "This person's Truthfulness Scale score (54th percentile) corroborates"},
+      {55, "This Truthfulness Scale score (55th percentile) reflects problem minimization"},
+      {69, "This Truthfulness Scale score (69th percentile) reflects problem minimization"},
+      {70, "This Truthfulness Scale score (70th percentile) exposes a lot of denial"},
+      {89, "This Truthfulness Scale score (89th percentile) exposes a lot of denial"},
+      // The summary calls these results not accurate; the review must not call them accurate.
+      {92, "This Truthfulness Scale score (92nd percentile) exposes extreme denial"},
+      {94, "This Truthfulness Scale score (94th percentile) exposes extreme denial"},
+  };
+  for (const auto& [percentile, opening] : cases) {
+    ScoringRun run;
+    run.ScaleScores = {0, percentile, 80, 0, 0, 0, 0};
+    ReportWriter w("N");
+    ReportContext ctx{w, texts, tables, run, {}};
+    EXPECT_EQ(FillReview(ctx, 1).rfind(opening, 0), 0u) << percentile << ": " << FillReview(ctx, 1);
+  }
+}
+
+TEST(InterpretationTexts, ReviewCountsElevatedAndSevereScalesApart) {
+  ReportTexts texts;
+  texts.ReviewNoteText = "<<ReviewScales>>";
+  const ScoringTables tables;
+  ScoringRun run;
+  run.ScaleScores = {0, 20, 10, 95, 10, 10, 10};  // one severe scale, none at 70-89
+  ReportWriter w("N");
+  ReportContext ctx{w, texts, tables, run, {}};
+  EXPECT_EQ(FillReview(ctx, 1),
+            "This client has no elevated (70th to 89th percentile) scale scores and one severe (90th percentile or "
+            "higher) scale score.");
+}
+
+TEST(InterpretationTexts, SuicideIdeationListsThoughtsAndPlansButNotHomicidalThoughts) {
+  ReportTexts texts;
+  texts.ElevatedTexts[Suicide] = {"Thoughts and plans:<<SuicideIdeation>>. Isolation:<<IsolatedSigItems>>.", ""};
+  const ScoringTables tables;
+  struct Case {
+    int item120;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {2, "Thoughts and plans: Has a suicide plan and Thought of ways to kill self. Isolation: Often isolated/alone."},
+      {3, "Thoughts and plans: Has a suicide plan, Thought of ways to kill self and Suicidal and homicidal. Isolation: "
+          "Often isolated/alone."},
+  };
+  for (const auto& c : cases) {
+    ScoringRun run;
+    run.ScaleScores = {0, 20, 10, 10, 10, 95, 10};
+    run.client.ItemAnswers[120] = static_cast<std::int16_t>(c.item120);
+    CategoryTexts categories;
+    categories[4] = {{44, "44. Has a suicide plan"},
+                     {21, "21. Thought of ways to kill self"},
+                     {54, "54. Suicide of family or friend"},
+                     {99, "99. Often isolated/alone"},
+                     {120, c.item120 == 2 ? "120. Homicidal in last 6 months" : "120. Suicidal and homicidal"}};
+    ReportWriter w("N");
+    ReportContext ctx{w, texts, tables, run, categories};
+    EXPECT_EQ(FillElevatedText(ctx, Suicide), c.filled);
+  }
 }
 
 TEST(InterpretationTexts, ParagraphLinesAreJustifiedToWidthButTheLast) {
@@ -225,6 +346,62 @@ TEST(InterpretationTexts, RiskHeadingPrintsLastTwoDigitsOfPercentile) {
     EXPECT_EQ(lines[0], head + std::string(60 - head.size(), ' ') + tail);
     EXPECT_EQ(lines[1], "        " + texts.Sections[Drugs].at(label).front());
   }
+}
+
+// ---- significant items ----
+
+TEST(SignificantItems, HeadingMovesToTheNextPageWithItsFirstRow) {
+  const ReportTexts texts;
+  const ScoringTables tables;
+  const ScoringRun run;
+  CategoryTexts categories;
+  categories[1] = {{21, "21. Drinks to unwind"}};
+  categories[2] = {{31, "31. Uses drugs to relax"}};
+  categories[3] = {{43, "43. Feels sad most days"}};
+  categories[4] = {{53, "53. Thinks life is not worth it"}};
+  ReportWriter w("N");
+  w.LineCount = 52;  // the second pair's headings would take the last line of the page
+  ReportContext ctx{w, texts, tables, run, categories};
+  WriteSignificantItems(ctx);
+  const auto pages = SplitReportPages(w.Finish());
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].find("DEPRESSION"), std::string::npos) << pages[0];
+  const auto lines = Lines(pages[1]);
+  const auto heading = std::find(lines.begin(), lines.end(), "       DISTRESS                            SUICIDE");
+  ASSERT_LT(heading + 1, lines.end()) << pages[1];
+  EXPECT_EQ(heading[1], "       43. Feels sad most days             53. Thinks life is not worth it");
+  EXPECT_TRUE(HasLine(lines, "       SIGNIFICANT ITEMS CONTINUED..."));
+}
+
+TEST(SignificantItems, AnswerTextsAreWholeAndMatchTheRatingScale) {
+  const std::pair<std::pair<int, int>, const char*> cases[] = {
+      {{117, 1}, "117. Very likely to harm or kill self"},   {{121, 1}, "121. Lost health due to illness or age"},
+      {{125, 2}, "125. Recovering alcoholic 2-11 months"},   {{127, 3}, "127. Thought about suicide last 24 hrs"},
+      {{113, 2}, "113. Drinking is moderate problem"},      {{126, 0}, "126. No response given"},
+  };
+  for (const auto& [itemAnswer, text] : cases) EXPECT_EQ(MultipleChoiceText(itemAnswer.first, itemAnswer.second), text);
+
+  // A rating item's fourth answer is "Very Often", not "Always".
+  ScoringRun run;
+  for (int item : {93, 94, 96, 98, 107, 110}) run.client.ItemAnswers[static_cast<std::size_t>(item)] = 4;
+  std::vector<std::string> depression;
+  const CategoryTexts categories = BuildCategoryTexts(ReportTexts{}, ScoringTables{}, run);
+  for (const auto& e : categories[3]) depression.push_back(e.text);
+  EXPECT_EQ(depression, (std::vector<std::string>{"93. Very often anxious/worried", "94. Very often emotionally upset",
+                                                  "96. Very often depressed", "98. Very often tense/troubled",
+                                                  "107. Feelings very often hurt", "110. Very often fatigued/tired"}));
+}
+
+TEST(SignificantItems, LongMultipleChoiceTextPushesTheRightColumnDown) {
+  const auto lines = Lines(ClientReport(
+      testing::FixtureClient("MAY CHOICE", {{117, '1'}, {121, '1'}, {125, '2'}, {127, '3'}})));
+  const auto row = std::find(lines.begin(), lines.end(), "      117. Very likely to harm or kill self");
+  ASSERT_LT(row + 1, lines.end());
+  EXPECT_EQ(row[1], std::string(43, ' ') + "118. No depression (rates 1 or 2)");
+  EXPECT_TRUE(HasLine(lines, "      119. Not suicidal                    120. Not suicidal or homicidal"));
+  EXPECT_TRUE(HasLine(lines, "      121. Lost health due to illness or age"));
+  EXPECT_TRUE(HasLine(lines, std::string(43, ' ') + "122. Never abused drugs"));
+  EXPECT_TRUE(HasLine(lines, "      127. Thought about suicide last 24 hrs"));
 }
 
 // ---- profile chart ----
@@ -288,6 +465,38 @@ TEST(Report, OneElevatedScaleWithOmissionsAndItem123) {
   EXPECT_TRUE(HasLine(lines, "      123. Has drinking and drug problem   124. No loss of lic./independence"));
 }
 
+TEST(Report, ScaleWithTooManyOmittedItemsIsNotScoredAnywhere) {
+  // Alcohol 70; Drugs three True answers (raw 3, the 25th percentile) and four items left blank,
+  // which set its percentile to 99.
+  const std::string bytes = ClientReport(testing::FixtureClient(
+      "DORA OMIT", TrueItems(21, 26, TrueItems(31, 33, {{34, '0'}, {35, '0'}, {36, '0'}, {37, '0'}}))));
+  const auto lines = Lines(bytes);
+  EXPECT_TRUE(HasLine(lines, "       DRUGS                **       Scale not scored, insufficient answers"));
+  EXPECT_TRUE(HasLine(lines, "       ** Too many omitted items     0               40          70      90 100"));
+  const auto heading = std::find(lines.begin(), lines.end(), "      DRUGS");
+  ASSERT_LT(heading + 2, lines.end());
+  EXPECT_EQ(heading[2], "        This scale  is inaccurate  and  not  scorable  because  the respondent");
+  for (const auto& line : lines) EXPECT_EQ(line.find("DRUGS SCALE:"), std::string::npos) << line;
+  const std::string text = RunningText(bytes);
+  EXPECT_NE(text.find("One scale is elevated. The ALCOHOL SCALE is discussed first."), std::string::npos) << text;
+  EXPECT_NE(text.find("The Drugs Scale was not scored because too many items were omitted. "), std::string::npos);
+  EXPECT_EQ(text.find("Serious drug abuse"), std::string::npos);
+  EXPECT_EQ(text.find("Drugs stand at"), std::string::npos);
+  EXPECT_NE(text.find("There is one elevated scale (Alcohol)"), std::string::npos);
+}
+
+TEST(Report, StressCopingWithEveryItemOmittedIsNotScored) {
+  std::map<int, char> answers = TrueItems(21, 26);
+  for (int item = 90; item <= 110; ++item) answers[item] = ' ';
+  const std::string bytes = ClientReport(testing::FixtureClient("SETH BLANK", answers));
+  const auto lines = Lines(bytes);
+  EXPECT_TRUE(HasLine(lines, "       STRESS COPING        **       Scale not scored, insufficient answers"));
+  EXPECT_TRUE(HasLine(lines, "      STRESS COPING"));
+  for (const auto& line : lines) EXPECT_EQ(line.find("STRESS COPING SCALE:"), std::string::npos) << line;
+  EXPECT_NE(RunningText(bytes).find("suicidal ideation is evident. The Stress Coping Scale was not scored because too many items were omitted."),
+            std::string::npos);
+}
+
 TEST(Report, PageTenHeaderShowsZero) {
   TempDir dir;
   CopySite(dir / "site");
@@ -330,7 +539,6 @@ TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
       {"CXRPT.TXT", "1,2\n3,4,5\n", "CXRPT.TXT:2: file ends after 5 of the 21 values of the first block"},
       {"CXRPT.TXT", "1,2\n3,4,5\nLOW\n", "CXRPT.TXT:3: \"LOW\" in the first block is not a number"},
       {"CXSU.TXT", "LOW\nfine\nEND\nMEDIUM-LOW\nnever ends\n", "CXSU.TXT:4: section MEDIUM-LOW has no END line"},
-      {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", "review.TXT:2: unknown placeholder <<Nonsense>>"},
       {"INVAL.TXT", nullptr, "File not found"},
       {"CXB.TXT", "Truthfulness items\nten\n", "CXB.TXT:2"},
   };
@@ -348,6 +556,89 @@ TEST(Report, BrokenOrMissingSiteFileLeavesOldReport) {
     }
     EXPECT_EQ(ReadBytes(dir / "site/REPORT.PRN"), "previous report") << c.file;
   }
+}
+
+TEST(Report, BrokenTextStopsOnlyAReportThatNeedsIt) {
+  struct Case {
+    const char* file;
+    const char* content;
+    int unaffected;  // a client whose report does not use the broken text
+    int affected;
+    const char* error;
+  };
+  const Case cases[] = {
+      // Alcohol 0 needs LOW, Alcohol 99 needs MAXIMUM-HIGH.
+      {"CXAL.TXT", "LOW\nFine.\nEND\nMEDIUM-LOW\nEND\nMEDIUM-HIGH\nEND\nPROBLEM\nEND\nMAXIMUM-LOW\nEND\n",
+       testing::kNoElevation, testing::kSeveral, "CXAL.TXT:11: no section MAXIMUM-HIGH"},
+      {"INVAL.TXT", "text without its end line\n", testing::kNoElevation, testing::kInvalid, "INVAL.TXT:1: no END line"},
+      {"review.TXT", "Fine line.\n<<T1S>> and <<Nonsense>>\n", testing::kNoElevation, testing::kSeveral,
+       "review.TXT:2: unknown placeholder <<Nonsense>>"},
+      {"onepage.TXT", "Nothing <<Elevated>>.\nnote\n", testing::kSeveral, testing::kNoElevation,
+       "onepage.TXT:1: unknown placeholder <<Elevated>>"},
+      // Suicide 95 uses line 1; a client without a Suicide elevation uses neither line.
+      {"CXElevatedSU.txt", "Severe <<S5PP>> <<Odd>>.\nElevated <<S5PP>>.\n", testing::kOneElevated, testing::kSeveral,
+       "CXElevatedSU.txt:1: unknown placeholder <<Odd>>"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    CopySite(dir / "site");
+    WriteBytes(dir / (std::string("site/") + c.file), c.content);
+    EXPECT_NO_THROW(ProduceReport(dir / "site", FixtureClients(), c.unaffected)) << c.file;
+    WriteBytes(dir / "site/REPORT.PRN", "previous report");
+    try {
+      ProduceReport(dir / "site", FixtureClients(), c.affected);
+      ADD_FAILURE() << c.file << ": no error";
+    } catch (const ReportTextError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error);
+    }
+    EXPECT_EQ(ReadBytes(dir / "site/REPORT.PRN"), "previous report") << c.file;
+    // check-site names the problem whichever client is reported.
+    std::vector<std::string> shown;
+    for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+    EXPECT_EQ(shown, std::vector<std::string>{c.error});
+  }
+}
+
+TEST(Report, LongSiteTextsArePrintedAsTheyStand) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::string tables = ReadBytes(dir / "site/CXRPT.TXT");
+  const std::string longText = "21. Drinks to unwind after a working day";  // 40 characters
+  tables.replace(tables.find("21. Drinks to unwind"), 20, longText);
+  WriteBytes(dir / "site/CXRPT.TXT", tables);
+  std::string alcohol = ReadBytes(dir / "site/CXAL.TXT");
+  const std::string longLine(80, 'x');
+  alcohol.replace(alcohol.find("No sign of harmful drinking."), 28, longLine);
+  WriteBytes(dir / "site/CXAL.TXT", alcohol);
+
+  // The several-elevated client admits item 21; the no-elevation client prints Alcohol LOW.
+  const auto several = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kSeveral).path));
+  const auto row = std::find(several.begin(), several.end(), "       " + longText);
+  ASSERT_NE(row, several.end());
+  EXPECT_EQ(row[1], std::string(43, ' ') + "31. Uses drugs to relax");
+  const auto low = Lines(ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation).path));
+  EXPECT_TRUE(HasLine(low, "        " + longLine));
+
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "CXRPT.TXT:10: ALCOHOL answer text of 40 characters: at most 35 keep a blank before the "
+                       "right-hand column",
+                       "CXAL.TXT:3: line of 80 characters runs past the report's 71-character column; it is "
+                       "printed as it stands"}));
+}
+
+TEST(Report, BlankLinesAfterTheNoElevationNoteDoNotPrintIt) {
+  TempDir dir;
+  CopySite(dir / "site");
+  WriteBytes(dir / "site/onepage.TXT", "Nothing is elevated.\r\nSecond line.\r\n[note, not printed]\r\n\r\n\r\n");
+  const std::string report = ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation).path);
+  EXPECT_NE(report.find("       Second line.\r\n"), std::string::npos);
+  EXPECT_EQ(report.find("note, not printed"), std::string::npos);
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind("onepage.TXT:4: blank line after the last line (the unprinted note)", 0), 0u) << shown[0];
 }
 
 TEST(Report, SlotOutsideTableIsRefused) {
@@ -488,6 +779,7 @@ TEST(CheckReportTexts, NamesFileAndLineOfEachProblem) {
       {"CXElevatedDP.txt", "Only the severe text <<S4PP>>.\n",
        "CXElevatedDP.txt:2: line 2 (text below the 90th percentile) is missing"},
       {"CXElevatedSC.txt", "One <<S6PP>>.\nTwo <<Bogus>>.\n", "CXElevatedSC.txt:2: unknown placeholder <<Bogus>>"},
+      {"CXElevatedAL.txt", "One <<S2PP>>.\nTwo.\nThree.\n", "CXElevatedAL.txt:3: text after the two lines of the file is never printed"},
       {"review.TXT", "Open <<T1S and never closed\n",
        "review.TXT:1: placeholder opened with \"<<\" is not closed with \">>\""},
       // Texts printed as they stand have nothing to fill: a marker in them would reach the report.

@@ -85,6 +85,8 @@ def score(t, client):
 
     # Stress Coping from its fixed items.
     omitted[6] = sum(1 for i in range(90, 111) if ans[i] == 0)
+    if omitted[6] in (4, 5):
+        paths.add("Stress Coping %d omitted" % omitted[6])
     sum_a = 0
     for i in STRESS_A:
         a = ans[i]
@@ -246,10 +248,13 @@ def score(t, client):
             if not found:
                 paths.add("Stress Coping outside the intervals")
 
+    # A scale with too many omitted items has no score: four of a keyed scale's items, five of
+    # the Stress Coping items.
     out = []
     for s in range(1, 7):
         number, label = range_of(pct[s])
+        scored = omitted[s] < (5 if s == 6 else 4)
         out.append({"scale": s, "name": SCALE_NAMES[s - 1], "raw": raw[s], "raw_uncorrected": uncorrected[s],
                     "omitted": omitted[s], "endorsed": endorsed[s], "percentile": pct[s], "range": number,
-                    "label": label})
+                    "label": label, "scored": scored})
     return out, paths

@@ -26,6 +26,7 @@ REQUIRED_PATHS = [
     "race fallback", "gender fallback", "raw beyond norm count", "cap lookup beyond norm count",
     "item 123", "entry 14 held back", "key shorter than list", "Stress Coping 0 or less",
     "Stress Coping above 240", "Stress Coping outside the intervals", "answer code above 4",
+    "Stress Coping 4 omitted", "Stress Coping 5 omitted",
 ] + ["cascade rule %d" % r for r in range(1, 21)]
 
 SECTION_CODES = [(1, 89, "012"), (90, 112, "01234"), (113, 127, "01234"), (128, 140, "012")]

@@ -36,14 +36,14 @@ void AnswerStress(ClientRecord& r, char code) {
   for (int i = 90; i <= 110; ++i) Answer(r, i, code);
 }
 
-enum class What { Raw, RawUncorrected, Omitted, Endorsed, Percentile, Points };
+enum class What { Raw, RawUncorrected, Omitted, Endorsed, Percentile, Points, Scored };
 struct Expect {
   What what;
   int index;  // scale, or item for Points
   int value;
 };
 constexpr What Raw = What::Raw, Uncorrected = What::RawUncorrected, Omitted = What::Omitted,
-               Endorsed = What::Endorsed, Pct = What::Percentile, Points = What::Points;
+               Endorsed = What::Endorsed, Pct = What::Percentile, Points = What::Points, Scored = What::Scored;
 
 struct Case {
   const char* name;
@@ -63,6 +63,7 @@ int Actual(const ScoringRun& run, const Expect& e) {
     case What::Endorsed: return run.EndorsedCounts[i];
     case What::Percentile: return run.ScaleScores[i];
     case What::Points: return run.ItemPoints[i];
+    case What::Scored: return run.Scored(e.index) ? 1 : 0;
   }
   return -1;
 }
@@ -75,6 +76,7 @@ const char* WhatName(What w) {
     case What::Endorsed: return "endorsed";
     case What::Percentile: return "percentile";
     case What::Points: return "item points";
+    case What::Scored: return "scored";
   }
   return "?";
 }
@@ -113,6 +115,14 @@ const std::vector<Case> kCases = {
      [](ScoringTables& t) { t.StressBreakpoints[3] = 15; },  // 6, 12, 15, 24, ...
      [](ClientRecord& r) { AnswerStress(r, '0'); },
      {{Raw, 6, 15}, {Pct, 6, 2}}},
+    {"four omitted Stress Coping items leave it scored, five do not",
+     kNoTableChange,
+     [](ClientRecord& r) { Answer(r, {99, 100, 106, 90}, '0'); },
+     {{Omitted, 6, 4}, {Scored, 6, 1}}},
+    {"five omitted Stress Coping items: not scored, its percentile still computed",
+     kNoTableChange,
+     [](ClientRecord& r) { Answer(r, {99, 100, 106, 90, 91}, '0'); },  // SumA 17, SumB 20: 1020 / 20 = 51
+     {{Omitted, 6, 5}, {Scored, 6, 0}, {Raw, 6, 51}, {Pct, 6, 8}}},
     {"Stress Coping integer division drops the remainder",
      kNoTableChange,
      [](ClientRecord& r) {  // SumA 9 x 2 + 1 = 19, SumB 9 x 2 = 18: 1140 / 18 = 63
@@ -131,11 +141,11 @@ const std::vector<Case> kCases = {
     {"three omitted Truthfulness items: still scored",
      kNoTableChange,
      [](ClientRecord& r) { Answer(r, {11, 12, 13}, '0'); },
-     {{Omitted, 1, 3}, {Pct, 1, 0}, {Pct, 6, 9}}},
+     {{Omitted, 1, 3}, {Pct, 1, 0}, {Pct, 6, 9}, {Scored, 1, 1}}},
     {"four omitted Truthfulness items: Truthfulness and every other scale 99",
      kNoTableChange,
      [](ClientRecord& r) { Answer(r, {11, 12, 13, 14}, '0'); },
-     {{Omitted, 1, 4}, {Pct, 1, 99}, {Pct, 3, 99}, {Pct, 6, 99}}},
+     {{Omitted, 1, 4}, {Pct, 1, 99}, {Pct, 3, 99}, {Pct, 6, 99}, {Scored, 1, 0}, {Scored, 3, 1}}},
     {"Truthfulness 94 uses band 10 and the other scales are scored",
      [](ScoringTables& t) {
        TruthAt(94)(t);
@@ -255,7 +265,7 @@ const std::vector<Case> kCases = {
        Answer(r, {2, 7, 42, 113}, '0');
        Answer(r, 30, '1');
      },
-     {{Omitted, 2, 4}, {Raw, 2, 1}, {Pct, 2, 28}}},
+     {{Omitted, 2, 4}, {Raw, 2, 1}, {Pct, 2, 28}, {Scored, 2, 0}}},
     {"cap at 38 with two endorsed items",
      [](ScoringTables& t) { t.TruthCorrections[4][1] = 38; },
      [](ClientRecord& r) { Answer(r, {43, 44}, '1'); },
@@ -274,7 +284,7 @@ const std::vector<Case> kCases = {
        t.AnswerKeys[4][3] = "44444444";
      },
      [](ClientRecord& r) { Answer(r, {32, 33}, '4'); },  // raw 8, 2 endorsed; r = 8 -> 99, no cap
-     {{Raw, 3, 8}, {Pct, 3, 99}}},
+     {{Raw, 3, 8}, {Pct, 3, 99}, {Scored, 3, 1}}},
     {"race 3 and gender 2 have their own norms",
      kNoTableChange,
      [](ClientRecord& r) {
