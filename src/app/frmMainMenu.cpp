@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -84,9 +86,16 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   auto* listFocus = new FocusTracker(lbNameDisplay_);
   connect(listFocus, &FocusTracker::gotFocus, this, [this] {
     if (state_.ClientCount < 1) {
-      choices_[1]->button()->setFocus(Qt::TabFocusReason);
+      // An empty list passes the focus on in the direction it came: Shift+Tab from "Add New
+      // Client" goes round to "Exit Application", Tab into the list on to "Add New Client".
+      if (listFocusReason_ == Qt::BacktabFocusReason) {
+        choices_[3]->button()->setFocus(Qt::BacktabFocusReason);
+      } else {
+        choices_[1]->button()->setFocus(Qt::TabFocusReason);
+      }
       return;
     }
+
     SetListFrameLook(fraClient_, true);
     conventions_->SetHelp(QStringLiteral("Use up or down arrow keys or mouse to select client."));
   });
@@ -141,6 +150,18 @@ void frmMainMenu::BuildMenuBar() {
 
 bool frmMainMenu::eventFilter(QObject* watched, QEvent* event) {
   if (watched == central_ && event->type() == QEvent::Resize) LayOut();
+  if (watched == lbNameDisplay_ && event->type() == QEvent::FocusIn)
+    listFocusReason_ = static_cast<QFocusEvent*>(event)->reason();
+  if (watched == lbNameDisplay_ && event->type() == QEvent::KeyPress && lbNameDisplay_->count() > 0 &&
+      lbNameDisplay_->selectedItems().isEmpty()) {
+    // Nothing chosen yet: the first Down (or Up) chooses client 1, not the one after the row
+    // the list marks on its own when it gets the focus.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      lbNameDisplay_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+      return true;
+    }
+  }
   if (watched == lbNameDisplay_ && event->type() == QEvent::KeyRelease) {
     // A key in the list only re-evaluates whether "Edit Current Client" may be chosen.
     const auto selected = lbNameDisplay_->selectedItems();
@@ -199,6 +220,9 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
     EndProgram();
     return;
   }
+  // The choices are hidden while the child screen is open; the focus must not fall to the
+  // client list meanwhile (it would be drawn as chosen behind the child). Activate gives it back.
+  if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this) focused->clearFocus();
   switch (index) {
     case 0:
       state_.EditMode = true;
@@ -237,6 +261,13 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
     default: return;
   }
   Activate();
+  // Back from a child screen: the focus returns to the choice that opened it.
+  QPushButton* last = choices_[lastChoice_]->button();
+  if (last->isEnabled()) {
+    last->setFocus(Qt::OtherFocusReason);
+  } else {
+    FocusClientList();
+  }
 }
 
 void frmMainMenu::SetNumLockFlag(bool on) {

@@ -76,6 +76,7 @@ class frmMainMenu : public QMainWindow {
   QAction* mnuOptionsPrintDOS_ = nullptr;
   bool numLockFlag_ = true;
   int lastChoice_ = 0;
+  Qt::FocusReason listFocusReason_ = Qt::OtherFocusReason;
   bool menuActive_ = false;
   bool rebuilding_ = false;
   bool ended_ = false;

@@ -184,5 +184,22 @@ TEST_F(StartupTest, SelectDriveFromTheMenuFallsBackToThePreviousDisk) {
   EXPECT_EQ(Child<QListWidget>(&menu, "lbNameDisplay")->count(), 2);
 }
 
+TEST_F(StartupTest, EscInSelectDriveKeepsTheCurrentDiskWithoutAQuestion) {
+  ASSERT_TRUE(Startup(state, menu));
+  const std::string other = site.root / "other";
+  Site::MakeDisk(other, {"Cy", "Di", "Ed"});
+  WhenModal("frmDriveSelect", [&](QWidget* dialog) {
+    static_cast<frmDriveSelect*>(dialog)->ChooseFolder(QString::fromStdString(other));  // chosen, then not confirmed
+    EXPECT_EQ(testing::FocusName(), "drDrive");
+    testing::Press(Qt::Key_Escape);
+  });
+  Child<QAction>(&menu, "mnudrive")->trigger();
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_EQ(state.DataPath, site.disk);
+  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(GetFilePath(state.SettingsFile), site.disk);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 }  // namespace
 }  // namespace calyxen
