@@ -34,6 +34,7 @@ void CalyxenForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  FitToScreen(this);
   CenterForm(this);
   RunActivation();
 }

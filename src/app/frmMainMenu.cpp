@@ -28,6 +28,7 @@ namespace calyxen {
 namespace {
 
 constexpr int kMargin = 20;
+constexpr int kGap = 10;  // least room between list, choices and logo on a narrow window
 const char* const kCaptions[4] = {"Edit Current Client", "Add New Client", "Supervisor Options", "Exit Application"};
 const char* const kHelpTexts[4] = {
     "Edit client's information.",
@@ -118,6 +119,10 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   connect(timNumLock_, &QTimer::timeout, this, &frmMainMenu::timNumLock_Timer);
 
   BuildMenuBar();
+  // The smallest window in which list, choices, logo and help line do not overlap.
+  central_->setMinimumSize(2 * kMargin + Twips(4500) + kGap + frMainMenu_->width() + kGap + imgLogo_->width(),
+                           std::max(frMainMenu_->height(), imgLogo_->height()) + 2 * kMargin +
+                               conventions_->msgPanel()->minimumHeight());
   resize(Twips(14400), Twips(9600));
 }
 
@@ -177,7 +182,18 @@ void frmMainMenu::LayOut() {
   const int usable = h - help->minimumHeight();
   fraClient_->setGeometry(kMargin, kMargin, Twips(4500), std::max(120, usable - 2 * kMargin));
   imgLogo_->move(w - kMargin - imgLogo_->width(), kMargin);
+  PlaceChoices();
+}
+
+void frmMainMenu::PlaceChoices() {
   CenterFrame(frMainMenu_);
+  // On a narrow window the centred choices would slide under the client list or the logo: they
+  // keep clear of both, and of the help line below.
+  const int left = fraClient_->geometry().right() + 1 + kGap;
+  const int right = imgLogo_->x() - kGap - frMainMenu_->width();
+  const int bottom = conventions_->msgPanel()->y() - kMargin - frMainMenu_->height();
+  frMainMenu_->move(std::clamp(frMainMenu_->x(), left, std::max(left, right)),
+                    std::clamp(frMainMenu_->y(), kMargin, std::max(kMargin, bottom)));
 }
 
 void frmMainMenu::FocusClientList() { lbNameDisplay_->setFocus(Qt::OtherFocusReason); }
@@ -185,7 +201,7 @@ void frmMainMenu::FocusClientList() { lbNameDisplay_->setFocus(Qt::OtherFocusRea
 void frmMainMenu::SetLogo(char variant) { imgLogo_->setPixmap(CalyxenLogo(variant, imgLogo_->size())); }
 
 void frmMainMenu::Activate() {
-  CenterFrame(frMainMenu_);
+  PlaceChoices();
   ResetMenuChoices(this, 3);
   RefreshNameDisplay();
   choices_[0]->button()->setEnabled(false);

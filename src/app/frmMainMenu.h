@@ -55,6 +55,7 @@ class frmMainMenu : public QMainWindow {
  private:
   void BuildMenuBar();
   void LayOut();
+  void PlaceChoices();
   void OnClientSelected();
   void EndProgram();
   void mnuOptionsNumLock_Click();

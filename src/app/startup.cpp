@@ -68,6 +68,7 @@ bool Startup(AppState& state, frmMainMenu& menu) {
   splash.Unload();
 
   menu.setWindowTitle(QStringLiteral("Calyxen"));
+  FitToScreen(&menu);
   menu.show();
   if (!menu.isMaximized()) CenterForm(&menu);
   menu.raise();

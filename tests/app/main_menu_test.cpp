@@ -60,6 +60,23 @@ TEST_F(MainMenuTest, ClientListLinesAndSelection) {
   EXPECT_EQ(Child<QLabel>(&menu, "MsgPanel")->text(), "Edit client's information.");
 }
 
+TEST_F(MainMenuTest, NothingOverlapsAtTheSmallestSize) {
+  menu.resize(menu.minimumSizeHint());
+  menu.resize(1, 1);  // the window stops at its minimum size
+  QTest::qWait(20);
+  const QRect list = Child<QWidget>(&menu, "fraClient")->geometry();
+  const QRect choices = Child<QWidget>(&menu, "frMainMenu")->geometry();
+  const QRect logo = Child<QWidget>(&menu, "imgLogo")->geometry();
+  const QRect help = Child<QWidget>(&menu, "MsgPanel")->geometry();
+  EXPECT_LE(menu.width(), 800);
+  EXPECT_FALSE(list.intersects(choices));
+  EXPECT_FALSE(choices.intersects(logo));
+  EXPECT_FALSE(choices.intersects(help));
+  EXPECT_FALSE(list.intersects(help));
+  const QRect area = Child<QWidget>(&menu, "frmMainMenuClientArea")->rect();
+  for (const QRect& r : {list, choices, logo, help}) EXPECT_TRUE(area.contains(r));
+}
+
 TEST_F(MainMenuTest, FirstDownInTheListChoosesClientOne) {
   auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
   ASSERT_EQ(testing::FocusName(), "lbNameDisplay");
