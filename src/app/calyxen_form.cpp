@@ -34,6 +34,7 @@ void CalyxenForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  FitToScreen(this);
   CenterForm(this);
   RunActivation();
 }
@@ -52,7 +53,7 @@ void CalyxenForm::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Escape:
       event->accept();
-      if (MenuChoice* c = conventions_->Choice(escapeChoice_); c && c->button()->isEnabled()) c->button()->click();
+      EscapePressed();
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -66,6 +67,10 @@ void CalyxenForm::keyPressEvent(QKeyEvent* event) {
 void CalyxenForm::closeEvent(QCloseEvent* event) {
   // Closed from the window: as Esc. The form itself closes with done(), which comes not here.
   event->ignore();
+  EscapePressed();
+}
+
+void CalyxenForm::EscapePressed() {
   if (MenuChoice* c = conventions_->Choice(escapeChoice_); c && c->button()->isEnabled()) c->button()->click();
 }
 

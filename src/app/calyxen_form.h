@@ -42,6 +42,8 @@ class CalyxenForm : public QDialog {
   void Reactivate();
 
  protected:
+  // Esc or the window's close button: runs the escape choice, if the form has one.
+  virtual void EscapePressed();
   // A menu choice was made (click, Enter or Space on its button).
   virtual void cmdMenuChoice_Click(int index) { (void)index; }
   // The form has become active: first shown, or back from a child form (Reactivate).

@@ -211,7 +211,9 @@ DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent, 
       path = GetFilePath(state.SettingsFile, state.fs);
     } else {
       frmDriveSelect dialog(state, parent);
-      dialog.exec();
+      // Esc: no new location. From the menu the current one stays; at start-up there is none to
+      // keep, as when staff answer that they do not want to try again.
+      if (dialog.exec() != QDialog::Accepted) return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
       path = NormalisedPath(dialog.Chosen());
     }
     firstPass = false;

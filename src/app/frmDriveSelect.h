@@ -26,7 +26,8 @@ class frmDriveSelect : public CalyxenForm {
  public:
   frmDriveSelect(AppState& state, QWidget* parent = nullptr);
 
-  // The location last chosen in drDrive; empty while the selection was never changed.
+  // The location last chosen in drDrive; empty while the selection was never changed. Only
+  // meaningful when exec() returned Accepted ("Done"); Esc gives Rejected.
   QString Chosen() const { return chosen_; }
   // Adds a folder to the list (when new) and chooses it.
   void ChooseFolder(const QString& path);
@@ -36,6 +37,8 @@ class frmDriveSelect : public CalyxenForm {
  protected:
   void Activated() override;
   void cmdMenuChoice_Click(int index) override;
+  // Esc leaves the dialog without a choice: the data location stays as it is.
+  void EscapePressed() override { reject(); }
 
  private:
   void Browse();

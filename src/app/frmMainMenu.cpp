@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -26,6 +28,7 @@ namespace calyxen {
 namespace {
 
 constexpr int kMargin = 20;
+constexpr int kGap = 10;  // least room between list, choices and logo on a narrow window
 const char* const kCaptions[4] = {"Edit Current Client", "Add New Client", "Supervisor Options", "Exit Application"};
 const char* const kHelpTexts[4] = {
     "Edit client's information.",
@@ -84,9 +87,16 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   auto* listFocus = new FocusTracker(lbNameDisplay_);
   connect(listFocus, &FocusTracker::gotFocus, this, [this] {
     if (state_.ClientCount < 1) {
-      choices_[1]->button()->setFocus(Qt::TabFocusReason);
+      // An empty list passes the focus on in the direction it came: Shift+Tab from "Add New
+      // Client" goes round to "Exit Application", Tab into the list on to "Add New Client".
+      if (listFocusReason_ == Qt::BacktabFocusReason) {
+        choices_[3]->button()->setFocus(Qt::BacktabFocusReason);
+      } else {
+        choices_[1]->button()->setFocus(Qt::TabFocusReason);
+      }
       return;
     }
+
     SetListFrameLook(fraClient_, true);
     conventions_->SetHelp(QStringLiteral("Use up or down arrow keys or mouse to select client."));
   });
@@ -109,6 +119,10 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   connect(timNumLock_, &QTimer::timeout, this, &frmMainMenu::timNumLock_Timer);
 
   BuildMenuBar();
+  // The smallest window in which list, choices, logo and help line do not overlap.
+  central_->setMinimumSize(2 * kMargin + Twips(4500) + kGap + frMainMenu_->width() + kGap + imgLogo_->width(),
+                           std::max(frMainMenu_->height(), imgLogo_->height()) + 2 * kMargin +
+                               conventions_->msgPanel()->minimumHeight());
   resize(Twips(14400), Twips(9600));
 }
 
@@ -141,6 +155,18 @@ void frmMainMenu::BuildMenuBar() {
 
 bool frmMainMenu::eventFilter(QObject* watched, QEvent* event) {
   if (watched == central_ && event->type() == QEvent::Resize) LayOut();
+  if (watched == lbNameDisplay_ && event->type() == QEvent::FocusIn)
+    listFocusReason_ = static_cast<QFocusEvent*>(event)->reason();
+  if (watched == lbNameDisplay_ && event->type() == QEvent::KeyPress && lbNameDisplay_->count() > 0 &&
+      lbNameDisplay_->selectedItems().isEmpty()) {
+    // Nothing chosen yet: the first Down (or Up) chooses client 1, not the one after the row
+    // the list marks on its own when it gets the focus.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Down || key == Qt::Key_Up) {
+      lbNameDisplay_->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+      return true;
+    }
+  }
   if (watched == lbNameDisplay_ && event->type() == QEvent::KeyRelease) {
     // A key in the list only re-evaluates whether "Edit Current Client" may be chosen.
     const auto selected = lbNameDisplay_->selectedItems();
@@ -156,7 +182,18 @@ void frmMainMenu::LayOut() {
   const int usable = h - help->minimumHeight();
   fraClient_->setGeometry(kMargin, kMargin, Twips(4500), std::max(120, usable - 2 * kMargin));
   imgLogo_->move(w - kMargin - imgLogo_->width(), kMargin);
+  PlaceChoices();
+}
+
+void frmMainMenu::PlaceChoices() {
   CenterFrame(frMainMenu_);
+  // On a narrow window the centred choices would slide under the client list or the logo: they
+  // keep clear of both, and of the help line below.
+  const int left = fraClient_->geometry().right() + 1 + kGap;
+  const int right = imgLogo_->x() - kGap - frMainMenu_->width();
+  const int bottom = conventions_->msgPanel()->y() - kMargin - frMainMenu_->height();
+  frMainMenu_->move(std::clamp(frMainMenu_->x(), left, std::max(left, right)),
+                    std::clamp(frMainMenu_->y(), kMargin, std::max(kMargin, bottom)));
 }
 
 void frmMainMenu::FocusClientList() { lbNameDisplay_->setFocus(Qt::OtherFocusReason); }
@@ -164,7 +201,7 @@ void frmMainMenu::FocusClientList() { lbNameDisplay_->setFocus(Qt::OtherFocusRea
 void frmMainMenu::SetLogo(char variant) { imgLogo_->setPixmap(CalyxenLogo(variant, imgLogo_->size())); }
 
 void frmMainMenu::Activate() {
-  CenterFrame(frMainMenu_);
+  PlaceChoices();
   ResetMenuChoices(this, 3);
   RefreshNameDisplay();
   choices_[0]->button()->setEnabled(false);
@@ -199,6 +236,9 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
     EndProgram();
     return;
   }
+  // The choices are hidden while the child screen is open; the focus must not fall to the
+  // client list meanwhile (it would be drawn as chosen behind the child). Activate gives it back.
+  if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == this) focused->clearFocus();
   switch (index) {
     case 0:
       state_.EditMode = true;
@@ -237,6 +277,13 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
     default: return;
   }
   Activate();
+  // Back from a child screen: the focus returns to the choice that opened it.
+  QPushButton* last = choices_[lastChoice_]->button();
+  if (last->isEnabled()) {
+    last->setFocus(Qt::OtherFocusReason);
+  } else {
+    FocusClientList();
+  }
 }
 
 void frmMainMenu::SetNumLockFlag(bool on) {

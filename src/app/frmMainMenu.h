@@ -55,6 +55,7 @@ class frmMainMenu : public QMainWindow {
  private:
   void BuildMenuBar();
   void LayOut();
+  void PlaceChoices();
   void OnClientSelected();
   void EndProgram();
   void mnuOptionsNumLock_Click();
@@ -76,6 +77,7 @@ class frmMainMenu : public QMainWindow {
   QAction* mnuOptionsPrintDOS_ = nullptr;
   bool numLockFlag_ = true;
   int lastChoice_ = 0;
+  Qt::FocusReason listFocusReason_ = Qt::OtherFocusReason;
   bool menuActive_ = false;
   bool rebuilding_ = false;
   bool ended_ = false;

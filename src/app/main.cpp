@@ -1,5 +1,6 @@
 // calyxen: the assessment office's desktop program.
 #include <QApplication>
+#include <cstdio>
 #include <QDir>
 #include <QMessageBox>
 #include <cstdio>
@@ -79,11 +80,18 @@ int main(int argc, char** argv) {
   // The program ends only through Exit, closing the main menu or a failed start-up.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  // A second copy only asks the first to come forward; it touches no file.
-  calyxen::SingleInstance instance;
+  const std::string programDir = calyxen::ResolveProgramDir(ProgramDirOption(QApplication::arguments()), argv[0]);
+
+  // A second copy for the same program folder only asks the first to come forward; it touches
+  // no file.
+  calyxen::SingleInstance instance(QString::fromStdString(programDir));
   if (!instance.BecomePrimary()) {
-    instance.NotifyPrimary();
-    return 0;
+    if (instance.NotifyPrimary()) return 0;
+    std::fprintf(stderr,
+                 "Calyxen is already running on the program folder %s, but that copy did not answer "
+                 "(it may be on another display or not responding), so this copy ends.\n",
+                 programDir.c_str());
+    return 1;
   }
 
   calyxen::ApplyProgramLook();
@@ -94,7 +102,7 @@ int main(int argc, char** argv) {
   calyxen::QtFileChooser files;
   calyxen::AppState state(messages, clock, printer, sound, files);
   state.instance = &instance;
-  state.ProgramDir = calyxen::ResolveProgramDir(ProgramDirOption(QApplication::arguments()), argv[0]);
+  state.ProgramDir = programDir;
   if (!QDir(QString::fromStdString(state.ProgramDir)).exists()) {
     messages.Show("Calyxen", "The program folder " + state.ProgramDir + " does not exist.", calyxen::MsgIcon::Critical,
                   calyxen::MsgButtons::Ok);

@@ -285,6 +285,18 @@ void CenterForm(QWidget* form) {
   form->move(x, y);
 }
 
+void FitToScreen(QWidget* form) {
+  QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+  if (!screen || form->isMaximized()) return;
+  const QRect g = screen->availableGeometry();
+  // The window frame the desktop adds around the form takes room too.
+  const QSize decoration = form->isVisible() ? form->frameGeometry().size() - form->size() : QSize(0, 0);
+  const QSize room = g.size() - decoration;
+  if (form->width() <= room.width() && form->height() <= room.height()) return;
+  form->resize(std::max(form->minimumWidth(), std::min(form->width(), room.width())),
+               std::max(form->minimumHeight(), std::min(form->height(), room.height())));
+}
+
 void CenterFrame(QWidget* frame) {
   const QWidget* form = frame->parentWidget();
   if (!form) return;

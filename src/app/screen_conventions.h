@@ -186,6 +186,9 @@ class FormConventions : public QObject {
 // Centres a top-level form on its screen, unless it is maximised; the whole form stays within the
 // screen's available area.
 void CenterForm(QWidget* form);
+// Shrinks a top-level form that is larger than its screen's available area to fit it (never
+// below the form's minimum size).
+void FitToScreen(QWidget* form);
 // Places a form's main frame: centred across, its top 500 twips above the true centre.
 void CenterFrame(QWidget* frame);
 // Hourglass pointer / normal pointer; each lets pending window events run so the change shows.

@@ -1,6 +1,8 @@
 #include "app/single_instance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
@@ -10,9 +12,14 @@ namespace {
 constexpr char kRestoreMessage[] = "restore\n";
 }
 
-SingleInstance::SingleInstance(QString folder, QObject* parent) : QObject(parent), folder_(std::move(folder)) {
+SingleInstance::SingleInstance(const QString& programDir, QString folder, QObject* parent)
+    : QObject(parent), folder_(std::move(folder)) {
   if (folder_.isEmpty()) folder_ = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
   if (folder_.isEmpty()) folder_ = QDir::tempPath();
+  // The same folder reached by another spelling (a link, a trailing "/") is the same program.
+  QString canonical = QFileInfo(programDir).canonicalFilePath();
+  if (canonical.isEmpty()) canonical = QDir::cleanPath(QDir(programDir).absolutePath());
+  key_ = QString::fromLatin1(QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
   connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
 }
 
@@ -21,8 +28,10 @@ SingleInstance::~SingleInstance() {
   if (lock_) lock_->unlock();
 }
 
-QString SingleInstance::LockPath() const { return QDir(folder_).filePath(QStringLiteral("calyxen.lock")); }
-QString SingleInstance::SocketPath() const { return QDir(folder_).filePath(QStringLiteral("calyxen.socket")); }
+QString SingleInstance::LockPath() const { return QDir(folder_).filePath(QStringLiteral("calyxen-%1.lock").arg(key_)); }
+QString SingleInstance::SocketPath() const {
+  return QDir(folder_).filePath(QStringLiteral("calyxen-%1.socket").arg(key_));
+}
 
 bool SingleInstance::BecomePrimary() {
   QDir().mkpath(folder_);

@@ -1,7 +1,8 @@
 #pragma once
-// One running copy per user. The first copy holds a lock file and listens on a local socket
-// beside it; a later copy finds the lock taken, tells the first one to restore its window and
-// ends without touching any file of the program or the data location.
+// One running copy per program folder. The first copy holds a lock file and listens on a local
+// socket beside it, both named after its program folder; a later copy for the same folder finds
+// the lock taken, tells the first one to restore its window and ends without touching any file
+// of the program or the data location. Copies for other program folders run side by side.
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -13,8 +14,9 @@ namespace calyxen {
 class SingleInstance : public QObject {
   Q_OBJECT
  public:
-  // `folder`: where the lock and the socket live; empty means the user's runtime folder.
-  explicit SingleInstance(QString folder = {}, QObject* parent = nullptr);
+  // `programDir`: the program folder this copy works on. `folder`: where the lock and the socket
+  // live; empty means the user's runtime folder.
+  explicit SingleInstance(const QString& programDir, QString folder = {}, QObject* parent = nullptr);
   ~SingleInstance() override;
 
   // True when this is the only running copy (it then answers later copies); false when another
@@ -35,6 +37,7 @@ class SingleInstance : public QObject {
   void OnConnection();
 
   QString folder_;
+  QString key_;  // stands for the program folder in the lock's and socket's names
   std::unique_ptr<QLockFile> lock_;
   QLocalServer server_;
 };

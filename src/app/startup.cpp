@@ -9,17 +9,44 @@
 #include "app/frmMainMenu.h"
 #include "app/screen_conventions.h"
 #include "store/data_location.h"
+#include "store/file_error.h"
 #include "store/settings.h"
 #include "store/site_files.h"
 
 namespace calyxen {
+namespace {
+
+// CX.ini lives in the program folder, not on the data disk: a folder the user may not write to
+// is said to be that, with what to do, and never blamed on the data disk.
+bool WriteSettingsAtStart(AppState& state) {
+  for (;;) {
+    try {
+      WriteSystemDB(state.SettingsFile, state.ProgramDir, state.fs);
+      return true;
+    } catch (const FileError& e) {
+      MouseDefault();
+      if (state.messages.Show(kSettingsFileErrorTitle, SettingsNotWritableText(state.ProgramDir, e), MsgIcon::Critical,
+                              MsgButtons::OkCancel) != MsgResult::Ok)
+        return false;
+    }
+  }
+}
+
+}  // namespace
+
+std::string SettingsNotWritableText(const std::string& programDir, const FileError& error) {
+  return JoinLines({"Calyxen cannot write its settings file CX.ini in the program folder", programDir, "",
+                    ErrorText(error), "",
+                    "Make that folder writable for this user, or start Calyxen with --program-dir naming a program "
+                    "folder this user may write to.  Click OK to try again or Cancel to end the program."});
+}
 
 bool Startup(AppState& state, frmMainMenu& menu) {
   MouseBusy();
   state.DatabasePath = SiteFile(state.ProgramDir, kDatabaseFileName);
   // The question database needs no engine set-up of its own; the workgroup entry of CX.ini is
   // still kept current for sites that share the file with other tools.
-  if (!RunDiskStep(state, [&] { WriteSystemDB(state.SettingsFile, state.ProgramDir, state.fs); })) return false;
+  if (!WriteSettingsAtStart(state)) return false;
   if (!RunDiskStep(state, [&] { state.SoundPath = GetINISndPath(state.SettingsFile, state.fs); })) return false;
 
   MouseDefault();
@@ -41,6 +68,7 @@ bool Startup(AppState& state, frmMainMenu& menu) {
   splash.Unload();
 
   menu.setWindowTitle(QStringLiteral("Calyxen"));
+  FitToScreen(&menu);
   menu.show();
   if (!menu.isMaximized()) CenterForm(&menu);
   menu.raise();

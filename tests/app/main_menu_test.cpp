@@ -60,17 +60,49 @@ TEST_F(MainMenuTest, ClientListLinesAndSelection) {
   EXPECT_EQ(Child<QLabel>(&menu, "MsgPanel")->text(), "Edit client's information.");
 }
 
+TEST_F(MainMenuTest, NothingOverlapsAtTheSmallestSize) {
+  menu.resize(menu.minimumSizeHint());
+  menu.resize(1, 1);  // the window stops at its minimum size
+  QTest::qWait(20);
+  const QRect list = Child<QWidget>(&menu, "fraClient")->geometry();
+  const QRect choices = Child<QWidget>(&menu, "frMainMenu")->geometry();
+  const QRect logo = Child<QWidget>(&menu, "imgLogo")->geometry();
+  const QRect help = Child<QWidget>(&menu, "MsgPanel")->geometry();
+  EXPECT_LE(menu.width(), 800);
+  EXPECT_FALSE(list.intersects(choices));
+  EXPECT_FALSE(choices.intersects(logo));
+  EXPECT_FALSE(choices.intersects(help));
+  EXPECT_FALSE(list.intersects(help));
+  const QRect area = Child<QWidget>(&menu, "frmMainMenuClientArea")->rect();
+  for (const QRect& r : {list, choices, logo, help}) EXPECT_TRUE(area.contains(r));
+}
+
+TEST_F(MainMenuTest, FirstDownInTheListChoosesClientOne) {
+  auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
+  ASSERT_EQ(testing::FocusName(), "lbNameDisplay");
+  testing::Press(Qt::Key_Down);
+  EXPECT_EQ(list->currentRow(), 0);
+  EXPECT_EQ(state.CurrentClient, 1);
+  EXPECT_TRUE(Choice(0)->isEnabled());
+}
+
 TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
+  bool listLitMeanwhile = true;
   WhenModal("frmPlaceholder", [&](QWidget* screen) {
     EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
     EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
     hiddenMeanwhile = !frame->isVisible();
+    listLitMeanwhile = Child<QWidget>(&menu, "fraClient")->property("selected").toBool();
     QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return);
   });
   Press(2);
   EXPECT_TRUE(hiddenMeanwhile);
+  EXPECT_FALSE(listLitMeanwhile);
+  // Back on the choice that opened the screen (the menu's focus, as it holds it once active again).
+  ASSERT_NE(menu.focusWidget(), nullptr);
+  EXPECT_EQ(menu.focusWidget()->objectName(), "cmdMenuChoice2");
   EXPECT_TRUE(frame->isVisible());
   EXPECT_TRUE(state.RefreshClientList);
   EXPECT_FALSE(Choice(0)->isEnabled());
@@ -156,7 +188,9 @@ TEST_F(EmptyDiskTest, EmptyListPassesTheFocusToAddNewClient) {
   EXPECT_EQ(QApplication::focusWidget(), Choice(1));
   EXPECT_TRUE(FindMenuChoice(&menu, 1)->IsSelected());
   EXPECT_FALSE(Choice(0)->isEnabled());
-  QTest::keyClick(Choice(1), Qt::Key_Tab, Qt::ShiftModifier);  // back into the list, and on again
+  testing::Press(Qt::Key_Tab, Qt::ShiftModifier);  // back through the empty list, round to the end
+  EXPECT_EQ(QApplication::focusWidget(), Choice(3));
+  testing::Press(Qt::Key_Tab);  // on through the list again, to "Add New Client"
   EXPECT_EQ(QApplication::focusWidget(), Choice(1));
 }
 

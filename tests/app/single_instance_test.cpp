@@ -9,7 +9,7 @@ namespace {
 
 TEST(SingleInstance, SecondCopyIsRefusedAndRestoresTheFirst) {
   testing::TempDir runtime;
-  SingleInstance first(QString::fromStdString(runtime.path()));
+  SingleInstance first("/srv/calyxen", QString::fromStdString(runtime.path()));
   ASSERT_TRUE(first.BecomePrimary());
 
   testing::GuiWorld world;
@@ -18,7 +18,7 @@ TEST(SingleInstance, SecondCopyIsRefusedAndRestoresTheFirst) {
   menu.showMinimized();
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isMinimized(); }));
 
-  SingleInstance second(QString::fromStdString(runtime.path()));
+  SingleInstance second("/srv/calyxen/", QString::fromStdString(runtime.path()));
   EXPECT_FALSE(second.BecomePrimary());
   QSignalSpy restored(&first, &SingleInstance::restoreRequested);
   EXPECT_TRUE(second.NotifyPrimary());
@@ -31,11 +31,21 @@ TEST(SingleInstance, SecondCopyIsRefusedAndRestoresTheFirst) {
 TEST(SingleInstance, LockOfACopyThatEndedIsTakenOver) {
   testing::TempDir runtime;
   {
-    SingleInstance ended(QString::fromStdString(runtime.path()));
+    SingleInstance ended("/srv/calyxen", QString::fromStdString(runtime.path()));
     ASSERT_TRUE(ended.BecomePrimary());
   }
-  SingleInstance next(QString::fromStdString(runtime.path()));
+  SingleInstance next("/srv/calyxen", QString::fromStdString(runtime.path()));
   EXPECT_TRUE(next.BecomePrimary());
+}
+
+TEST(SingleInstance, CopiesForOtherProgramFoldersRunSideBySide) {
+  testing::TempDir runtime;
+  SingleInstance office(QString::fromStdString(runtime / "a"), QString::fromStdString(runtime.path()));
+  SingleInstance training(QString::fromStdString(runtime / "b"), QString::fromStdString(runtime.path()));
+  EXPECT_TRUE(office.BecomePrimary());
+  EXPECT_TRUE(training.BecomePrimary());
+  EXPECT_NE(office.LockPath(), training.LockPath());
+  EXPECT_NE(office.SocketPath(), training.SocketPath());
 }
 
 }  // namespace

@@ -91,6 +91,27 @@ TEST_F(StartupTest, DialoguesOfABadLocation) {
   }
 }
 
+TEST_F(StartupTest, ReadOnlyProgramFolderIsSaidToBeThatNotAWriteProtectedDisk) {
+  medium.programFolderReadOnly = true;
+  messages.answers = {MsgResult::Ok, MsgResult::Cancel};
+  EXPECT_FALSE(Startup(state, menu));
+  ASSERT_EQ(messages.boxes.size(), 2u);  // OK tried again, Cancel ended
+  const Box& box = messages.boxes[0];
+  EXPECT_EQ(box.title, "Settings File Error");
+  EXPECT_EQ(box.buttons, MsgButtons::OkCancel);
+  EXPECT_NE(box.text.find("CX.ini"), std::string::npos);
+  EXPECT_NE(box.text.find(site.prog), std::string::npos);
+  EXPECT_EQ(box.text.find("Data disk"), std::string::npos);
+  EXPECT_FALSE(menu.isVisible());
+
+  // Made writable while the box is up: OK goes on and the program starts.
+  StartWorld again;
+  again.medium.programFolderReadOnly = true;
+  again.messages.onShow = [&again](const Box&) { again.medium.programFolderReadOnly = false; };
+  again.messages.answers = {MsgResult::Ok};
+  EXPECT_TRUE(Startup(again.state, again.menu));
+}
+
 TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
   const std::string missing = site.root / "gone";
   const std::string other = site.root / "other";
@@ -161,6 +182,23 @@ TEST_F(StartupTest, SelectDriveFromTheMenuFallsBackToThePreviousDisk) {
   EXPECT_EQ(state.ClientCount, 2);
   EXPECT_EQ(GetFilePath(state.SettingsFile), site.disk);
   EXPECT_EQ(Child<QListWidget>(&menu, "lbNameDisplay")->count(), 2);
+}
+
+TEST_F(StartupTest, EscInSelectDriveKeepsTheCurrentDiskWithoutAQuestion) {
+  ASSERT_TRUE(Startup(state, menu));
+  const std::string other = site.root / "other";
+  Site::MakeDisk(other, {"Cy", "Di", "Ed"});
+  WhenModal("frmDriveSelect", [&](QWidget* dialog) {
+    static_cast<frmDriveSelect*>(dialog)->ChooseFolder(QString::fromStdString(other));  // chosen, then not confirmed
+    EXPECT_EQ(testing::FocusName(), "drDrive");
+    testing::Press(Qt::Key_Escape);
+  });
+  Child<QAction>(&menu, "mnudrive")->trigger();
+  EXPECT_TRUE(messages.boxes.empty());
+  EXPECT_EQ(state.DataPath, site.disk);
+  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(GetFilePath(state.SettingsFile), site.disk);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 }  // namespace

@@ -33,7 +33,12 @@ struct SwitchableMedium : FileSystem {
   bool Exists(const std::string& p) override { return real.Exists(p); }
   void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
   void WriteAt(const std::string& p, std::uint64_t o, std::string_view b) override { Refuse(p); real.WriteAt(p, o, b); }
-  void ReplaceFile(const std::string& p, std::string_view b) override { real.ReplaceFile(p, b); }  // CX.ini
+  // CX.ini is in the program folder, not on the medium: refused only while that folder is read-only.
+  bool programFolderReadOnly = false;
+  void ReplaceFile(const std::string& p, std::string_view b) override {
+    if (programFolderReadOnly) throw FileErrorFromErrno(EROFS, p);
+    real.ReplaceFile(p, b);
+  }
   void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }
   void Remove(const std::string& p) override { Refuse(p); real.Remove(p); }
   void Truncate(const std::string& p, std::uint64_t s) override { Refuse(p); real.Truncate(p, s); }
