@@ -267,7 +267,7 @@ TEST(QuestionDatabaseCheck, ReportsWhatKeepsATableFromThePresentation) {
 
 TEST(QuestionDatabaseCheck, RatingAndMultipleChoiceItemsHaveFourChoices) {
   TempDir dir;
-  const std::string path = dir / "CX_32.mdb";
+  const std::string path = dir / "CX_32.mdb";  // check-site names the file by its name
   {
     Database db = Database::OpenOrCreate(path);
     ReplaceQuestionTable(db, "English", StandardRows());
@@ -278,9 +278,9 @@ TEST(QuestionDatabaseCheck, RatingAndMultipleChoiceItemsHaveFourChoices) {
          "UPDATE English SET ANSWER5 = 'extra' WHERE ID = 120;");
   EXPECT_EQ(Formatted(CheckQuestionDatabase(dir.path())),
             (std::vector<std::string>{
-                path + ": table \"English\": row 95: rating item 95 has 2 choices; it needs four (answers 1 to 4)",
-                path + ": table \"English\": row 115: multiple-choice item 115 has 3 choices; it needs four (answers 1 "
-                       "to 4)",
+                "CX_32.mdb: table \"English\": row 95: rating item 95 has 2 choices; it needs four (answers 1 to 4)",
+                "CX_32.mdb: table \"English\": row 115: multiple-choice item 115 has 3 choices; it needs four (answers 1 "
+                "to 4)",
             }));
 }
 
