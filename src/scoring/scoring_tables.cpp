@@ -263,10 +263,16 @@ class TablesParser {
     return count;
   }
 
+  // A norm is printed as a percentile and drawn as a chart bar, so one outside 0..99 is refused
+  // by every reader; check-site lists them all instead of stopping at the first.
   int Percentile(const Expected& expected) {
     const Field f = in_.Next(expected);
     const int value = Number(f, expected);
-    if (value < 0 || value > 99) Problem(f.line, expected.Text() + " is " + std::to_string(value) + ", outside 0..99");
+    if (value < 0 || value > 99) {
+      const std::string text = expected.Text() + " is " + std::to_string(value) + ", outside 0..99";
+      if (!problems_) throw ScoringTablesError(in_.file(), f.line, in_.block + ": " + text);
+      Problem(f.line, text);
+    }
     return value;
   }
 
@@ -306,7 +312,7 @@ ScoringTables ParseScoringTables(std::string_view text, const std::string& fileN
 }
 
 ScoringTables LoadScoringTables(const std::string& path, FileSystem& fs) {
-  return Parse(fs.ReadFile(path), FileNameOf(path), nullptr);
+  return Parse(ReadFileAtMost(fs, path, kMaxSiteTextBytes, "a site text file"), FileNameOf(path), nullptr);
 }
 
 std::string FormatScoringTables(const ScoringTables& t) {
@@ -365,7 +371,7 @@ std::vector<SiteProblem> CheckScoringTables(const std::string& programDir) {
   const std::string name = FileNameOf(path);
   std::vector<SiteProblem> problems;
   try {
-    Parse(LocalFileSystem().ReadFile(path), name, &problems);
+    Parse(ReadFileAtMost(LocalFileSystem(), path, kMaxSiteTextBytes, "a site text file"), name, &problems);
   } catch (const ScoringTablesError& e) {
     problems.push_back({e.file(), e.line(), e.message()});
   } catch (const FileError& e) {
