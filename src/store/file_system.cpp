@@ -207,9 +207,12 @@ class PosixFileSystem final : public FileSystem {
       if (S_ISDIR(st.st_mode)) throw FileErrorFromErrno(EISDIR, path, "replace");
       if (!S_ISREG(st.st_mode)) throw NotARegularFile(path);
       // Through a symbolic link the file it points to is replaced, and the link stays.
-      std::error_code ec;
-      const auto real = std::filesystem::canonical(path, ec);
-      if (!ec) target = real.string();
+      struct stat link {};
+      if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        std::error_code ec;
+        const auto real = std::filesystem::canonical(path, ec);
+        if (!ec) target = real.string();
+      }
     }
     RemoveStaleTemporaryFiles(target);
     const std::string tmp = target + std::string(kTemporaryMark) + std::to_string(::getpid());
