@@ -8,18 +8,6 @@ namespace calyxen {
 // Each screen replaces its placeholder here as it is built; its function then lives beside the
 // form in src/screens and keeps the stand-in check first.
 
-bool ShowClientInfo(AppState& state, QWidget* parent) {
-  if (state.standIns.ClientInfo) return state.standIns.ClientInfo(state, parent);
-  state.ProceedFlag = false;
-  ShowPlaceholder(state, QStringLiteral("Client Information"), parent);
-  return state.ProceedFlag;
-}
-
-void ShowSelectEntryMethod(AppState& state, QWidget* parent) {
-  if (state.standIns.SelectEntryMethod) return state.standIns.SelectEntryMethod(state, parent);
-  ShowPlaceholder(state, QStringLiteral("Entry Method"), parent);
-}
-
 bool ShowPresentQA(AppState& state, QWidget* parent, const std::string& language) {
   if (state.standIns.PresentQA) return state.standIns.PresentQA(state, parent, language);
   state.ProceedFlag = false;
