@@ -29,8 +29,10 @@ const QColor kBlack{0, 0, 0};
 const QColor kChosen{0, 255, 0};       // green: the answer keyed
 const QColor kCurrentRow{0, 255, 255};  // light blue: the row being keyed
 
-constexpr int kNumColumnTwips = 400;
-constexpr int kAnswerColumnTwips = 200;
+// Half as wide again as a paper sheet's columns, so "140." and the "X" stay whole in the
+// screen's font.
+constexpr int kNumColumnTwips = 600;
+constexpr int kAnswerColumnTwips = 300;
 constexpr int kRowTwips = 240;
 
 // The cells carry their own colours; the item view's focus frame and selection would hide them.
@@ -130,6 +132,8 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
   layout->addWidget(frEntry_, 0, Qt::AlignHCenter);
   layout->addLayout(choices);
   SetMainFrame(frame);
+  // Wide enough for the longest help line of a grid.
+  setMinimumWidth(Twips(11400));
 }
 
 bool frmNewEntry::LoadSheet() {
