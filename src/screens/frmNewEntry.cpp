@@ -300,7 +300,7 @@ void frmNewEntry::Highlight(int k, int row) {
   DrawRow(k, row, true);
   lit_[k] = row;
   rows_[k] = row;
-  grids_[k]->setCurrentCell(row - 1, 0);
+  SetGridCellColor(grids_[k], row - 1, 0, kWhite, kNavy);
   ScrollIntoView(k, row);
 }
 

@@ -231,6 +231,16 @@ TEST_F(NewEntryTest, ArrowsMoveAcrossGridsAndBeepAtTheEndsOfTheSheet) {
     }
     EXPECT_EQ(Grid(form, 0)->verticalScrollBar()->value(), 0);
     EXPECT_EQ(messages.beeps, 2);
+    // A click on a row of another grid takes the cursor there.
+    QTableWidget* third = Grid(form, 2);
+    QTest::mouseClick(third->viewport(), Qt::LeftButton, {}, third->visualRect(third->model()->index(4, 2)).center());
+    EXPECT_EQ(FocusName(), "grdResponses2");
+    EXPECT_EQ(sheet->Cursor(), (SheetPos{2, 5}));
+    EXPECT_TRUE(RowLit(third, 5));
+    EXPECT_FALSE(RowLit(Grid(form, 0), 1));
+    Type("3");
+    EXPECT_EQ(sheet->EntryAnswers()[117 - 1], '3');
+    EXPECT_EQ(sheet->Cursor(), (SheetPos{2, 6}));
     Child<QWidget>(form, "cmdMenuChoice1")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);
   });
