@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/frmPlaceholder.h"
+#include "screens/frmNewEntry.h"
 
 namespace calyxen {
 
@@ -17,9 +18,7 @@ bool ShowPresentQA(AppState& state, QWidget* parent, const std::string& language
 
 bool ShowNewEntry(AppState& state, QWidget* parent) {
   if (state.standIns.NewEntry) return state.standIns.NewEntry(state, parent);
-  state.ProceedFlag = false;
-  ShowPlaceholder(state, QStringLiteral("Offender Responses"), parent);
-  return state.ProceedFlag;
+  return RunNewEntry(state, parent);
 }
 
 void ShowSupervisorOptions(AppState& state, QWidget* parent) {
