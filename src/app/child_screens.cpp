@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/frmPlaceholder.h"
+#include "screens/frmPresentQA.h"
 
 namespace calyxen {
 
@@ -22,9 +23,7 @@ void ShowSelectEntryMethod(AppState& state, QWidget* parent) {
 
 bool ShowPresentQA(AppState& state, QWidget* parent, const std::string& language) {
   if (state.standIns.PresentQA) return state.standIns.PresentQA(state, parent, language);
-  state.ProceedFlag = false;
-  ShowPlaceholder(state, QStringLiteral("Question Presentation"), parent);
-  return state.ProceedFlag;
+  return PresentQA(state, parent, language);
 }
 
 bool ShowNewEntry(AppState& state, QWidget* parent) {

@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         BackCase{"DuringGeneralInstructionsDoesNothing", "S | B I", " | instr:1", 1},
         BackCase{"DuringSectionInstructionsDoesNothing", "S I I A89 1 | B", "", 90},
         BackCase{"OverTheSection2StartShowsItem89WithoutInstructions", "S I I A90 | B", "item:89", 89},
+        BackCase{"BackOntoTheFirstItemOfSection2DoesNotStartItAgain", "S I I A91 | B", "item:90", 90},
         BackCase{"Item89AnsweredAgainEndsTheSectionAgain", "S I I A90 B | 2 I",
                  "note:section instr:2 item:90 | closed", 90},
         BackCase{"TwiceBackThenForwardWithinASection", "S I I A50 | B B 1 1", "item:49 | item:48 | item:49 | item:50",
