@@ -33,6 +33,7 @@ QPlainTextEdit* ReadOnlyText(const char* name, int pointSize, QWidget* parent) {
   text->setContextMenuPolicy(Qt::NoContextMenu);
   QFont f = text->font();
   f.setPointSize(pointSize);
+  f.setBold(false);  // only the frame's caption is bold
   text->setFont(f);
   return text;
 }
