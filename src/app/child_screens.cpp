@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/frmPlaceholder.h"
 #include "screens/frmNewEntry.h"
+#include "screens/frmPresentQA.h"
 
 namespace calyxen {
 
@@ -11,9 +12,7 @@ namespace calyxen {
 
 bool ShowPresentQA(AppState& state, QWidget* parent, const std::string& language) {
   if (state.standIns.PresentQA) return state.standIns.PresentQA(state, parent, language);
-  state.ProceedFlag = false;
-  ShowPlaceholder(state, QStringLiteral("Question Presentation"), parent);
-  return state.ProceedFlag;
+  return PresentQA(state, parent, language);
 }
 
 bool ShowNewEntry(AppState& state, QWidget* parent) {
