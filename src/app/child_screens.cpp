@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/frmPlaceholder.h"
+#include "screens/frmSupervisorOptions.h"
 
 namespace calyxen {
 
@@ -36,7 +37,7 @@ bool ShowNewEntry(AppState& state, QWidget* parent) {
 
 void ShowSupervisorOptions(AppState& state, QWidget* parent) {
   if (state.standIns.SupervisorOptions) return state.standIns.SupervisorOptions(state, parent);
-  ShowPlaceholder(state, QStringLiteral("Supervisor Options"), parent);
+  RunSupervisorOptions(state, parent);
 }
 
 void ShowVerify(AppState& state, QWidget* parent) {
