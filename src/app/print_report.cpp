@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QProgressDialog>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <stdexcept>
 
 #include "app/app_state.h"
 #include "app/error_boundary.h"
@@ -32,6 +36,24 @@ std::string ClientLabel(const AppState& state, int slot) {
   return "client " + std::to_string(slot) + (name.empty() ? std::string() : ", " + name);
 }
 
+// A batch's scratch copy of one report: owner-only (it names the client), not flushed to the
+// device (it is removed when the batch ends, and a batch after a crash starts by removing it).
+void WriteScratchCopy(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) throw FileErrorFromErrno(errno, path);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw FileErrorFromErrno(err, path, "write");
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) throw FileErrorFromErrno(errno, path, "write");
+}
+
 // Hourglass while the job is built; the normal pointer again however it ends.
 struct BusyPointer {
   BusyPointer() { MouseBusy(); }
@@ -50,8 +72,8 @@ void PrintReportText(PrinterService& printer, const std::string& reportText, con
   printer.EndJob();
 }
 
-void PrintReportFile(AppState& state) {
-  const std::string report = ReportPath(state);
+void PrintReportFile(AppState& state, const std::string& file) {
+  const std::string report = file.empty() ? ReportPath(state) : file;
   if (state.PrintDOS) {
     // The port is looked up first, so a site without one leaves the report untouched.
     const std::string port = GetPrinterPortSetting(state.SettingsFile, state.fs);
@@ -116,22 +138,30 @@ BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<in
   progress.show();
 
   const std::string of = " of " + std::to_string(count) + ": ";
+  auto copyPath = [&](int n) { return SiteFile(state.ProgramDir, std::string(kReportCopyPrefix) + std::to_string(n)); };
   int at = 0;               // the client the batch is working on
   bool composing = true;
   try {
+    // Copies left by a batch that never ended (the power went) go first.
+    RemoveReportCopies(state.ProgramDir, state.fs);
     // Every report is composed before the first is printed, so a site file that stops one
     // report stops the batch before any paper is used.
-    for (int n = 1; n <= count && !outcome.cancelled; ++n) {
+    std::string last;
+    for (int n = 1; n <= count; ++n) {
       if (progress.wasCanceled()) {
         outcome.cancelled = true;
         break;
       }
       at = clients[static_cast<std::size_t>(n - 1)];
       show(n - 1, "Preparing report " + std::to_string(n) + of + ClientLabel(state, at));
+      if (at < 1 || at > state.ClientCount)
+        throw std::out_of_range("client " + std::to_string(at) + " is not on the data disk");
       state.CurrentClient = static_cast<std::int16_t>(at);
-      ProduceReport(state.ProgramDir, state.Table, at, state.fs);
-      CopyReport(state.ProgramDir, n, state.fs);
+      last = ComposeClientReport(state.ProgramDir, state.Clients[static_cast<std::size_t>(at)], at, state.fs).bytes;
+      WriteScratchCopy(copyPath(n), last);
     }
+    // REPORT.PRN ends up holding the last report composed, as after any run of the pipeline.
+    if (!last.empty()) state.fs.ReplaceFile(ReportPath(state), last);
     composing = false;
     for (int n = 1; n <= count && !outcome.cancelled; ++n) {
       if (progress.wasCanceled()) {
@@ -140,9 +170,7 @@ BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<in
       }
       at = clients[static_cast<std::size_t>(n - 1)];
       show(count + n - 1, "Printing report " + std::to_string(n) + of + ClientLabel(state, at));
-      const std::string copy = SiteFile(state.ProgramDir, std::string(kReportCopyPrefix) + std::to_string(n));
-      state.fs.ReplaceFile(ReportPath(state), state.fs.ReadFile(copy));
-      PrintReportFile(state);
+      PrintReportFile(state, copyPath(n));
       ++outcome.printed;
     }
     if (!outcome.cancelled) show(2 * count, "Done");

@@ -25,9 +25,10 @@ inline constexpr const char* kPrinterUnreachableText =
 // PrintPage per page, a NewPage between pages. Throws PrinterError.
 void PrintReportText(PrinterService& printer, const std::string& reportText, const PrintJob& job);
 
-// Prints the program folder's REPORT.PRN as configured (PrintDOS: one form-feed line appended,
-// then the file copied to [Settings] PrinterPort). Throws PrinterError or FileError.
-void PrintReportFile(AppState& state);
+// Prints a report file, by default the program folder's REPORT.PRN, as configured (PrintDOS: one
+// form-feed line appended, then the file copied to [Settings] PrinterPort). Throws PrinterError
+// or FileError.
+void PrintReportFile(AppState& state, const std::string& file = {});
 
 // The box for a failed print: "Printer Error" with the standing text for a printer that cannot
 // be reached, else the failure in its own words. `lead` (if any) opens the text.
@@ -47,10 +48,11 @@ struct BatchOutcome {
 };
 
 // Prints the reports of `clients`, in that order: every report is composed first into its copy
-// "temp" + n (n from 1), then each copy goes back over REPORT.PRN and is printed. A progress
-// dialog names the client at hand; its Cancel stops after the current report. CurrentClient is
-// left at the last client composed. The copies are removed when the batch ends, however it ends;
-// a failure stops the batch and is shown with the client and the file named.
+// "temp" + n (n from 1) in the program folder, then each copy is printed; REPORT.PRN is left
+// holding the last report composed. A progress dialog names the client at hand; its Cancel stops
+// after the current report. CurrentClient is left at the last client composed. The copies are
+// removed when the batch ends, however it ends; a failure stops the batch and is shown with the
+// client and the file named.
 BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<int>& clients);
 
 }  // namespace calyxen

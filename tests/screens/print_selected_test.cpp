@@ -72,6 +72,9 @@ TEST_F(PrintSelectedTest, PrintsClientsTwoAndFiveOfFive) {
     // All reports are composed before the first is printed: both copies exist by then.
     if (call == "StartJob" && printer.jobs.empty()) {
       EXPECT_EQ(ReportCopies(site.prog).size(), 2u);
+      // They hold clients' names: for the office staff's eyes only.
+      EXPECT_EQ(std::filesystem::status(site.prog + "/temp1").permissions() & std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
   };
   Run([](QWidget*) {

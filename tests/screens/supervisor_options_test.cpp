@@ -186,9 +186,10 @@ TEST_F(SupervisorOptionsTest, PrintAllThroughThePortSendsEachReportWithItsFormFe
   });
   ShowSupervisorOptions(state, nullptr);
   EXPECT_TRUE(messages.boxes.empty());
-  const std::string report = site.prog + "/REPORT.PRN";
+  // Each report goes from its copy, the form-feed line appended there.
   ASSERT_EQ(printer.calls.size(), 3u);
-  for (const auto& call : printer.calls) EXPECT_EQ(call, "CopyToPort " + report + " /dev/usb/lp0");
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(printer.calls[n - 1], "CopyToPort " + site.prog + "/temp" + std::to_string(n) + " /dev/usb/lp0");
   for (std::size_t i = 0; i < 3; ++i) {
     const std::string& sent = printer.portCopies[i];
     EXPECT_TRUE(sent.size() > 3 && sent.substr(sent.size() - 3) == "\f\r\n") << i;
