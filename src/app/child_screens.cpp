@@ -4,6 +4,7 @@
 #include "app/frmPlaceholder.h"
 #include "screens/frmNewEntry.h"
 #include "screens/frmPresentQA.h"
+#include "screens/frmSupervisorOptions.h"
 
 namespace calyxen {
 
@@ -22,7 +23,7 @@ bool ShowNewEntry(AppState& state, QWidget* parent) {
 
 void ShowSupervisorOptions(AppState& state, QWidget* parent) {
   if (state.standIns.SupervisorOptions) return state.standIns.SupervisorOptions(state, parent);
-  ShowPlaceholder(state, QStringLiteral("Supervisor Options"), parent);
+  RunSupervisorOptions(state, parent);
 }
 
 void ShowVerify(AppState& state, QWidget* parent) {
