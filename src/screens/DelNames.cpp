@@ -19,7 +19,7 @@ std::string DelNamesWarningText() {
 void DelNames(AppState& state, QWidget* parent) {
   if (state.standIns.DelNames) return state.standIns.DelNames(state, parent);
   state.ProceedFlag = false;
-  if (state.messages.Show("WARNING!", DelNamesWarningText(), MsgIcon::Critical, MsgButtons::YesNo) != MsgResult::Yes)
+  if (state.messages.Show("WARNING!", DelNamesWarningText(), MsgIcon::Critical, MsgButtons::YesNoDefaultNo) != MsgResult::Yes)
     return;
   if (!DataDiskStillThere(state)) return;
 

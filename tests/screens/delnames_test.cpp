@@ -1,7 +1,10 @@
 #include <deque>
 #include <functional>
 
+#include <QMessageBox>
+
 #include "app/child_screens.h"
+#include "app/qt_services.h"
 #include "gui_support.h"
 #include "store/data_location.h"
 
@@ -25,8 +28,8 @@ struct DelNamesTest : GuiTest {
     WriteBytes(copy, "Client: Bo\r\n");
   }
   ::testing::AssertionResult WarningShown() const {
-    if (messages.boxes.empty() || messages.boxes[0].buttons != MsgButtons::YesNo)
-      return ::testing::AssertionFailure() << "no Yes/No box first";
+    if (messages.boxes.empty() || messages.boxes[0].buttons != MsgButtons::YesNoDefaultNo)
+      return ::testing::AssertionFailure() << "no Yes/No box with No as its default first";
     return BoxShown(messages, 0, "WARNING!",
                     "You are about to delete the Client Name from\rall tests on this diskette. This should not be "
                     "done\runtil you have printed all reports and are finished\rwith this diskette and ready to "
@@ -104,6 +107,15 @@ TEST(DelNamesEmptyDisk, WithNoClientsTheWarningStillComesThenProcessComplete) {
   DelNames(world.state, nullptr);
   EXPECT_EQ(world.Titles(), (std::vector<std::string>{"WARNING!", ""}));
   EXPECT_EQ(ReadBytes(site.disk + "/DATA401.CX"), "");
+}
+
+// Deleting names cannot be undone: Enter on the real warning box, pressed out of habit, answers No.
+TEST(DelNamesWarning, EnterOnTheBoxAnswersNo) {
+  QtMessages messages;
+  testing::WhenTrue([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                    [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+  EXPECT_EQ(messages.Show("WARNING!", DelNamesWarningText(), MsgIcon::Critical, MsgButtons::YesNoDefaultNo),
+            MsgResult::No);
 }
 
 }  // namespace
