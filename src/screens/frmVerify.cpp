@@ -94,6 +94,15 @@ frmVerify::frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent)
   keep.setRetainSizeWhenHidden(true);
   Frame1_->setSizePolicy(keep);
 
+  // Where the operator is in the pass: the correction pass lists only some items.
+  lblProgress_ = new QLabel(frAll_);
+  lblProgress_->setObjectName(QStringLiteral("lblProgress"));
+  lblProgress_->setAlignment(Qt::AlignCenter);
+  QFont pf = lblProgress_->font();
+  pf.setPointSize(11);
+  pf.setBold(false);
+  lblProgress_->setFont(pf);
+
   MenuChoice* cancel = AddChoice(0, QStringLiteral("Cancel"), QString::fromLatin1(kCancelHelp), frAll_,
                                  {.buttonName = QStringLiteral("cmdCancel")});
   cancel->setMinimumWidth(Twips(2400));
@@ -104,6 +113,7 @@ frmVerify::frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent)
   layout->setSpacing(Twips(240));
   layout->addWidget(Frame2);
   layout->addWidget(Frame1_);
+  layout->addWidget(lblProgress_);
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
   frAll_->setMinimumWidth(Twips(5400));
   SetMainFrame(frAll_);
@@ -119,6 +129,9 @@ void frmVerify::Activated() {
 
 void frmVerify::RefreshLabels() {
   lblCurQuestion_->setText(QuestionCaption(CurrentItem(session_)));
+  lblProgress_->setText((session_.correctionMode ? QStringLiteral("Correction %1 of %2") : QStringLiteral("Item %1 of %2"))
+                            .arg(session_.position)
+                            .arg(session_.questions.size()));
   const int previous = PreviousItem(session_);
   if (previous == 0) {
     lblPrevQuestion_->clear();

@@ -39,6 +39,7 @@ class frmVerify : public CalyxenForm {
   QLineEdit* txtCurQuestion_;
   QLabel* lblPrevQuestion_;
   QLineEdit* txtPrevQuestion_;
+  QLabel* lblProgress_;
 };
 
 }  // namespace calyxen

@@ -87,6 +87,7 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
       EXPECT_FALSE(Child<QGroupBox>(form, "Frame1")->isVisible());
       Type(QString::fromStdString(c.second.substr(0, 2)));
       EXPECT_EQ(Label(form, "lblCurQuestion"), "Question #3");
+      EXPECT_EQ(Label(form, "lblProgress"), "Item 3 of 140");
       EXPECT_EQ(Label(form, "lblPrevQuestion"), "Question #2");
       EXPECT_EQ(Child<QLineEdit>(form, "txtPrevQuestion")->text(), QString(QChar(c.second[1])));
       EXPECT_TRUE(Child<QGroupBox>(form, "Frame1")->isVisible());
@@ -96,6 +97,7 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
       ASSERT_TRUE(BoxShown(messages, 0, "Data Corrections",
                            "Data Correction needed. Please correct the following questions.", MsgIcon::None));
       EXPECT_EQ(Label(form, "lblCurQuestion"), "Question #" + QString::number(c.listed.front()));
+      EXPECT_EQ(Label(form, "lblProgress"), "Correction 1 of " + QString::number(c.listed.size()));
       EXPECT_FALSE(Child<QGroupBox>(form, "Frame1")->isVisible());
       EXPECT_EQ(FocusName(), "txtCurQuestion");
       EXPECT_EQ(Saved(), c.stored);  // nothing written before the end
