@@ -26,14 +26,6 @@ void ShowSupervisorOptions(AppState& state, QWidget* parent) {
   RunSupervisorOptions(state, parent);
 }
 
-void ShowVerify(AppState& state, QWidget* parent) {
-  if (state.standIns.Verify) return state.standIns.Verify(state, parent);
-  ShowPlaceholder(state, QStringLiteral("Test Data Input Verification"), parent);
-}
-
-void DelNames(AppState& state, QWidget* parent) {
-  if (state.standIns.DelNames) return state.standIns.DelNames(state, parent);
-  ShowPlaceholder(state, QStringLiteral("Delete Names"), parent);
-}
+// ShowVerify lives in src/screens/frmVerify.cpp, DelNames in src/screens/DelNames.cpp.
 
 }  // namespace calyxen
