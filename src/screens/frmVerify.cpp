@@ -12,6 +12,7 @@
 #include "app/child_screens.h"
 #include "app/error_boundary.h"
 #include "inventory/questions.h"
+#include "store/data_location.h"
 #include "store/verify_log.h"
 
 namespace calyxen {
@@ -43,6 +44,15 @@ QLineEdit* AnswerBox(const char* name, QWidget* parent) {
   box->setFixedWidth(Twips(900));
   return box;
 }
+
+}  // namespace
+
+std::string NotSavedText() {
+  return JoinLines({"The verified answers are not saved yet.",
+                    "Put the data disk back and press OK to save them, or Cancel to give them up."});
+}
+
+namespace {
 
 std::chrono::local_seconds LocalNow() {
   const QDateTime now = QDateTime::currentDateTime();
@@ -210,10 +220,15 @@ bool frmVerify::SaveAndLog(const std::string& final) {
   const auto slot = static_cast<std::size_t>(state_.CurrentClient);
   ClientRecord& record = state_.Clients[slot];
   const ClientRecord before = record;
-  record.Responses.SetStored(final);
-  if (!SaveClientStep(state_, state_.CurrentClient)) {
+  // Written only to the disk the program started with; until it is there the staff may put the
+  // disk back (or make it writable) and try again, so the keying is not lost to a slip.
+  for (;;) {
+    record.Responses.SetStored(final);
+    if (DataDiskStillThere(state_) && SaveClientStep(state_, state_.CurrentClient)) break;
     record = before;  // the table mirrors the data file
-    return false;
+    if (state_.messages.Show(kDataDiskErrorTitle, NotSavedText(), MsgIcon::Critical, MsgButtons::OkCancel) ==
+        MsgResult::Cancel)
+      return false;
   }
   const VerifyLogEntry entry{LocalNow(), state_.CurrentClient, before.TestDate.str(),
                              CorrectionsMade(session_.stored, final)};
