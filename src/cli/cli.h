@@ -11,7 +11,7 @@
 namespace calyxen::cli {
 
 struct Context {
-  std::string programDir;   // resolved: --program-dir, $CALYXEN_PROGRAM_DIR or the executable's folder
+  std::string programDir;   // found by FindProgramFolder
   std::string dataDirOption;  // --data-dir as given, empty when absent
   std::ostream& out;
   std::ostream& err;
