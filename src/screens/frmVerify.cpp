@@ -1,6 +1,7 @@
 #include "screens/frmVerify.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -127,7 +128,10 @@ frmVerify::frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent)
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
   frAll_->setMinimumWidth(Twips(5400));
   SetMainFrame(frAll_);
-  setMinimumSize(Twips(9000), Twips(6600));
+  // Wide enough for the whole help line.
+  msgPanel()->ensurePolished();
+  const int helpWidth = msgPanel()->fontMetrics().horizontalAdvance(QString::fromLatin1(kKeyingHelp)) + Twips(600);
+  setMinimumSize(std::max(Twips(9000), helpWidth), Twips(6600));
   adjustSize();
   RefreshLabels();
 }
@@ -195,9 +199,9 @@ void frmVerify::KeyTyped(char key) {
 
 void frmVerify::PassEnded(VerifyStep step) {
   if (step == VerifyStep::CorrectionsNeeded) {
+    RefreshLabels();  // the first item to correct shows behind the box
     state_.messages.Show("Data Corrections", "Data Correction needed. Please correct the following questions.",
                          MsgIcon::None, MsgButtons::Ok);
-    RefreshLabels();
     txtCurQuestion_->clear();
     txtCurQuestion_->setFocus(Qt::OtherFocusReason);
     return;
