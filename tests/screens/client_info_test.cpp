@@ -2,6 +2,7 @@
 // and the write-back of an edited client.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -185,6 +186,14 @@ TEST_F(ClientInfoTest, ComboTyping) {
     race->lineEdit()->selectAll();
     Type("N");
     EXPECT_TRUE(race->view()->isVisible());
+    // The open list is part of the field: its help and bold caption stay.
+    EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
+              "Use up or down arrow keys to select ethnicity/race or N/A for not available, then press Enter.");
+    EXPECT_TRUE(Child<QLabel>(form, "lblInfo4")->font().bold());
+    // As a window system may report the list taking the focus: still no change of field.
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(race, &out);
+    EXPECT_TRUE(Child<QLabel>(form, "lblInfo4")->font().bold());
     race->hidePopup();
     // Text that selects nothing counts as empty on Enter.
     messages.boxes.clear();
