@@ -324,8 +324,14 @@ void frmClientInfo::MatchComboText(Field f) {
     if (combo->hasFocus()) combo->lineEdit()->selectAll();
     matching_ = false;
   } else if (!text.isEmpty() && combo->hasFocus() && !combo->view()->isVisible()) {
-    // The choice is finished in the open list, with the arrow keys and Enter.
+    // The choice is finished in the open list, with the arrow keys and Enter, starting from the
+    // first item the text begins.
     combo->showPopup();
+    for (int i = 0; i < combo->count(); ++i)
+      if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+        combo->view()->setCurrentIndex(combo->model()->index(i, 0));
+        break;
+      }
   }
 }
 

@@ -195,6 +195,14 @@ TEST_F(ClientInfoTest, ComboTyping) {
     QApplication::sendEvent(race, &out);
     EXPECT_TRUE(Child<QLabel>(form, "lblInfo4")->font().bold());
     race->hidePopup();
+    // The open list starts from the first item the text begins.
+    Focus(form, "cmbMarital");
+    auto* marital = Child<QComboBox>(form, "cmbMarital");
+    marital->lineEdit()->selectAll();
+    Type("s");
+    ASSERT_TRUE(marital->view()->isVisible());
+    EXPECT_EQ(marital->view()->currentIndex().row(), 1);  // Single
+    marital->hidePopup();
     // Text that selects nothing counts as empty on Enter.
     messages.boxes.clear();
     Focus(form, "cmbRace");
