@@ -284,6 +284,12 @@ bool frmClientInfo::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (combo) return HandleComboChar(f, typed);
+    if (f == Name && typed != QStringLiteral("?") && ToStored(typed) == "?") {
+      // The data file keeps one Windows-1252 byte a character: a name it cannot hold is refused
+      // at the key rather than stored with a "?".
+      state_.messages.Beep();
+      return true;
+    }
     return false;
   }
   return CalyxenForm::eventFilter(watched, event);

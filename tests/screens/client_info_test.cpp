@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -84,6 +85,14 @@ TEST_F(ClientInfoTest, AddModeStartsEmptyInTheNameWithItsHelpAndBoldCaption) {
     EXPECT_TRUE(BoxShown(messages, 0, "Calyxen", kNameMessage, MsgIcon::Critical));
     EXPECT_EQ(messages.beeps, 1);
     EXPECT_EQ(FocusName(), "txtName");
+    Type("Jos");
+    for (const char16_t c : {u'\u00e9', u' ', u'\u0141'}) {  // the data file has é but no Ł
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
+      QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    EXPECT_EQ(Text(form, "txtName"), QString::fromUtf8("Jos\u00e9 "));
+    EXPECT_EQ(messages.beeps, 2);
+    Child<QLineEdit>(form, "txtName")->clear();
     Enter("Jo");
     EXPECT_EQ(FocusName(), "txtAge");
     EXPECT_FALSE(Child<QLabel>(form, "lblInfo0")->font().bold());
