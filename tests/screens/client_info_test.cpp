@@ -393,6 +393,26 @@ TEST_F(ClientInfoTest, TheEditThatReachesTheLimitIsStoredAndTheNextOpeningIsLock
   EXPECT_EQ(DataFileBytes(), before);
 }
 
+TEST_F(ClientInfoTest, FieldsLockedByTheThirdEditAreStillCheckedBeforeStoring) {
+  state.CurrentClient = 2;  // edited once before
+  const std::string before = DataFileBytes();
+  Run(true, [this](QWidget* form) {
+    Focus(form, "txtName");
+    Enter("Bob");  // 2
+    Type("5");     // an age that is refused, left as with the mouse: 3, the limit
+    Focus(form, "txtName");
+    ASSERT_FALSE(Child<QWidget>(form, "txtAge")->isEnabled());
+    messages.boxes.clear();
+    Choose(form, 0);
+    EXPECT_TRUE(BoxShown(messages, 0, "Calyxen", kAgeMessage, MsgIcon::Critical));
+    EXPECT_TRUE(form->isVisible());  // nothing stored; only "Cancel Input" is left
+    Choose(form, 1);
+  });
+  EXPECT_FALSE(state.ProceedFlag);
+  EXPECT_EQ(state.Clients[2], Stored("Bo", "1"));
+  EXPECT_EQ(DataFileBytes(), before);
+}
+
 struct DeletedNameTest : ClientInfoTest {
   DeletedNameTest() : ClientInfoTest({Stored("Xq#k", "0", "1")}) {}
 };
