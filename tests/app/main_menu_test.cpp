@@ -124,6 +124,7 @@ TEST_F(MainMenuTest, EditingOpensTheClientThenItsSheetAndADiskFoundGoneEndsThePr
   std::vector<std::string> opened;
   state.standIns.ClientInfo = [&](AppState& s, QWidget*) {
     opened.push_back("info " + std::to_string(s.CurrentClient) + (s.EditMode ? " edit" : " add"));
+    s.Clients[3].ClientName = "Anne";
     s.ProceedFlag = true;
     return true;
   };
@@ -133,6 +134,7 @@ TEST_F(MainMenuTest, EditingOpensTheClientThenItsSheetAndADiskFoundGoneEndsThePr
   };
   Press(0);
   EXPECT_EQ(opened, (std::vector<std::string>{"info 3 edit", "sheet 3"}));
+  EXPECT_EQ(list->item(2)->text(), "3-Anne                     ");  // the list is built again
   EXPECT_FALSE(state.EditMode);
   EXPECT_FALSE(menu.Ended());
 
