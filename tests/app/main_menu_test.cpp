@@ -91,7 +91,7 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
   bool listLitMeanwhile = true;
-  // Any child screen will do: a plain one stands in for the supervisor options.
+  // Any screen will do: a plain one stands in for the supervisor options.
   state.standIns.SupervisorOptions = [](AppState& s, QWidget* parent) {
     ShowPlaceholder(s, QStringLiteral("Supervisor Options"), parent);
   };
