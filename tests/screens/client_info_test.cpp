@@ -134,7 +134,7 @@ TEST_F(ClientInfoTest, DateChecks) {
     const char* typed;
     bool taken;
   } cases[] = {{"02301980", false}, {"13011980", false}, {"04311980", false}, {"01011889", false},
-               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"12312014", true},
+               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"02/29/1980", true}, {"12312014", true},
                {"n", true},         {"N", true}};
   Run(false, [&](QWidget* form) {
     for (const auto& c : cases) {
