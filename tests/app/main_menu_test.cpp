@@ -90,12 +90,13 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
   bool listLitMeanwhile = true;
-  WhenModal("frmPlaceholder", [&](QWidget* screen) {
+  WhenModal("frmSupervisorOptions", [&](QWidget* screen) {
     EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
-    EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
     hiddenMeanwhile = !frame->isVisible();
     listLitMeanwhile = Child<QWidget>(&menu, "fraClient")->property("selected").toBool();
-    QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return);
+    QWidget* back = Child<QWidget>(screen, "cmdMenuChoice1");  // "Go to Main Menu"
+    back->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(back, Qt::Key_Return);
   });
   Press(2);
   EXPECT_TRUE(hiddenMeanwhile);
