@@ -232,11 +232,19 @@ void QtPrinter::Spool() {
   QProcess process;
   process.start(lp, {QStringLiteral("-d"), QString::fromStdString(queue), QStringLiteral("-t"),
                      QString::fromStdString(jobTitle_), QStringLiteral("--"), QFile::decodeName(pdfTemp_.c_str())});
-  const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
-                    process.exitCode() == 0;
+  if (!process.waitForStarted(10000)) {
+    DropPdfTemp();
+    throw PrinterError(false, "The print command " + lp.toStdString() +
+                                  " could not be started: " + process.errorString().toStdString());
+  }
+  const bool answered = process.waitForFinished(30000);
+  const bool done = answered && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
   const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+  if (!answered) process.kill();
   // The print server has its own copy once lp has returned.
   DropPdfTemp();
+  // A print server that does not answer cannot be reached: staff can see to it and try again.
+  if (!answered) throw PrinterError(true, "The printer " + queue + " did not answer within 30 seconds.");
   if (!done)
     throw PrinterError(false, "The printer " + queue + " refused the report" +
                                   (why.isEmpty() ? std::string(".") : ": " + why.toStdString()));
@@ -291,7 +299,14 @@ void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
   process.start(lp, {QStringLiteral("-d"), QString::fromStdString(port), QStringLiteral("-o"), QStringLiteral("raw"),
                      QStringLiteral("-t"), QStringLiteral("Calyxen client report"), QStringLiteral("--"),
                      QString::fromStdString(file)});
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForStarted(10000))
+    throw PrinterError(false, "The print command " + lp.toStdString() +
+                                  " could not be started: " + process.errorString().toStdString());
+  if (!process.waitForFinished(30000)) {
+    process.kill();
+    throw PrinterError(true, "The printer queue " + port + " did not answer within 30 seconds.");
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     throw PrinterError(false, "The printer queue " + port + " refused the report" +
                                   (why.isEmpty() ? std::string(".") : ": " + why.toStdString()));

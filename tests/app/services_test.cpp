@@ -160,6 +160,16 @@ TEST(QtPrinter, ARawQueueGetsTheFileThroughLpAndItsRefusalIsReported) {
     EXPECT_EQ(std::string(e.what()),
               "The printer queue closed refused the report: lp: Destination \"closed\" is not accepting jobs.");
   }
+  // An lp that cannot be run is named, not taken for a printer that is off.
+  testing::WriteBytes(bin + "/lp", "#!/nonexistent/sh\n");
+  try {
+    printer.CopyToPort(dir / "REPORT.PRN", "office");
+    ADD_FAILURE() << "a print command that cannot start took the report";
+  } catch (const PrinterError& e) {
+    EXPECT_FALSE(e.unreachable());
+    EXPECT_EQ(std::string(e.what()).rfind("The print command " + bin + "/lp could not be started: ", 0), 0u)
+        << e.what();
+  }
   qputenv("PATH", path);
 }
 
