@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/frmMainMenu.h"
+#include "app/frmPlaceholder.h"
 #include "app/screen_conventions.h"
 #include "app/startup.h"
 #include "gui_support.h"
@@ -90,13 +91,16 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
   bool listLitMeanwhile = true;
-  WhenModal("frmSupervisorOptions", [&](QWidget* screen) {
+  // Any screen will do: a plain one stands in for the supervisor options.
+  state.standIns.SupervisorOptions = [](AppState& s, QWidget* parent) {
+    ShowPlaceholder(s, QStringLiteral("Supervisor Options"), parent);
+  };
+  WhenModal("frmPlaceholder", [&](QWidget* screen) {
     EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
+    EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
     hiddenMeanwhile = !frame->isVisible();
     listLitMeanwhile = Child<QWidget>(&menu, "fraClient")->property("selected").toBool();
-    QWidget* back = Child<QWidget>(screen, "cmdMenuChoice1");  // "Go to Main Menu"
-    back->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(back, Qt::Key_Return);
+    QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return);
   });
   Press(2);
   EXPECT_TRUE(hiddenMeanwhile);
