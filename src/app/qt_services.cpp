@@ -14,6 +14,7 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -60,7 +61,11 @@ MsgResult QtMessages::Show(const std::string& title, const std::string& text, Ms
       box.setDefaultButton(QMessageBox::No);
       break;
   }
+  QPointer<QWidget> owner = QApplication::activeWindow();
   const int chosen = box.exec();
+  // Without a window manager nobody hands the activation back to the window the box came from,
+  // and its focused control would stay unlit.
+  if (owner && !QApplication::activeWindow()) owner->activateWindow();
   switch (chosen) {
     case QMessageBox::Cancel: return MsgResult::Cancel;
     case QMessageBox::Yes: return MsgResult::Yes;
