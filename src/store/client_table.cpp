@@ -67,16 +67,6 @@ void SaveClient(const ClientTable& table, int slot, const std::string& DataFile,
   fs.WriteAt(DataFile, offset, std::string_view(bytes.data(), bytes.size()));
 }
 
-void SaveAllClients(const ClientTable& table, const std::string& DataFile, FileSystem& fs) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(std::max<int>(table.ClientCount, 0)) * kRecordSize);
-  for (int slot = 1; slot <= table.ClientCount && slot < kClientSlots; ++slot) {
-    const auto record = EncodeRecord(table.Clients[static_cast<std::size_t>(slot)]);
-    bytes.append(record.data(), record.size());
-  }
-  fs.ReplaceFile(DataFile, bytes);
-}
-
 void ClearClient(ClientTable& table) {
   auto& r = table.Clients.at(static_cast<std::size_t>(table.CurrentClient));
   const auto dob = r.DateOfBirth;

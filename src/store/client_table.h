@@ -37,11 +37,6 @@ void ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs
 void SaveClient(const ClientTable& table, int slot, const std::string& DataFile,
                 FileSystem& fs = LocalFileSystem());
 
-// Writes the records of slots 1..ClientCount as the whole data file in one replacement
-// (temporary file, flush, rename), so a change to many records at once (name deletion) reaches
-// the disk whole or not at all. Throws FileError, leaving the old file.
-void SaveAllClients(const ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
-
 // Blanks the CurrentClient slot in memory (DateOfBirth keeps its text); the file is untouched.
 void ClearClient(ClientTable& table);
 

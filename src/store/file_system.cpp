@@ -134,6 +134,9 @@ class PosixLock final : public FileLock {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  PosixFileSystem(ReplaceStep failAt, int err) : failAt_(failAt), failErr_(err) {}
+
   std::string ReadFile(const std::string& path) override {
     // Not blocking: opening a pipe would wait for a writer that never comes.
     Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -218,7 +221,8 @@ class PosixFileSystem final : public FileSystem {
     const std::string tmp = target + std::string(kTemporaryMark) + std::to_string(::getpid());
     {
       Step("open", tmp);
-      Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+      // Owner-only until it takes the old file's mode: the file may hold client names.
+      Fd fd(Failing(ReplaceStep::CreateTemporary) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
       if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create temporary file");
       try {
         if (existed) {
@@ -227,18 +231,24 @@ class PosixFileSystem final : public FileSystem {
           [[maybe_unused]] const int owned = (st.st_uid != ::geteuid() || st.st_gid != ::getegid())
                                                   ? ::fchown(fd.get(), st.st_uid, st.st_gid)
                                                   : 0;
-          if (::fchmod(fd.get(), st.st_mode & 07777) != 0) throw FileErrorFromErrno(errno, path, "set permissions");
+          if (::fchmod(fd.get(), st.st_mode & 07777) != 0) throw FileErrorFromErrno(errno, path, "keep the file's permissions");
+        }
+        if (Failing(ReplaceStep::Write)) {
+          WriteAll(fd.get(), bytes.substr(0, bytes.size() / 2), path);
+          errno = failErr_;
+          throw FileErrorFromErrno(errno, path, "write");
         }
         WriteAll(fd.get(), bytes, path);
+        if (Failing(ReplaceStep::Flush)) throw FileErrorFromErrno(errno, path, "flush");
         Flush(fd.get(), path);
-        if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+        if (Failing(ReplaceStep::Close) || fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
       } catch (...) {
         ::unlink(tmp.c_str());
         throw;
       }
     }
     Step("rename", target);
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (Failing(ReplaceStep::Rename) || ::rename(tmp.c_str(), target.c_str()) != 0) {
       const int err = errno;
       ::unlink(tmp.c_str());
       throw FileErrorFromErrno(err, path, "rename");
@@ -305,6 +315,16 @@ class PosixFileSystem final : public FileSystem {
     return FileError(ErrorFamily::Other, path,
                      std::to_string(size) + " bytes, larger than any file the program reads");
   }
+
+  // True (with errno set) when a test asked this step of a replace to fail.
+  bool Failing(ReplaceStep step) const {
+    if (!failAt_ || *failAt_ != step) return false;
+    errno = failErr_;
+    return true;
+  }
+
+  std::optional<ReplaceStep> failAt_;
+  int failErr_ = 0;
 };
 
 }  // namespace
@@ -314,6 +334,10 @@ std::unique_ptr<FileLock> FileSystem::LockExclusive(const std::string&) { return
 FileSystem& LocalFileSystem() {
   static PosixFileSystem fs;
   return fs;
+}
+
+std::unique_ptr<FileSystem> LocalFileSystemFailingAt(ReplaceStep step, int err) {
+  return std::make_unique<PosixFileSystem>(step, err);
 }
 
 }  // namespace calyxen

@@ -99,4 +99,10 @@ std::vector<std::string> LeftoverTemporaryFiles(const std::string& dir);
 using WriteStepObserver = void (*)(std::string_view step, const std::string& path);
 void SetWriteStepObserver(WriteStepObserver observer);
 
+// The steps of a whole-file replace (ReplaceFile), in order.
+enum class ReplaceStep { CreateTemporary, Write, Flush, Close, Rename };
+// The real file system whose whole-file replaces fail at `step` with the system error `err` (a
+// write fails after half the bytes), for tests of what a failure half-way leaves behind.
+std::unique_ptr<FileSystem> LocalFileSystemFailingAt(ReplaceStep step, int err);
+
 }  // namespace calyxen

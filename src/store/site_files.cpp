@@ -1,10 +1,7 @@
 #include "store/site_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -53,21 +50,6 @@ std::vector<SiteProblem> CheckLeftoverTemporaryFiles(const std::string& programD
                         "temporary file left by an interrupted write; the program removes it the next time it "
                         "writes " + name.substr(0, name.rfind(".tmp-")) + ", or delete it"});
   return problems;
-}
-
-std::string ResolveProgramDir(const std::string& option, const char* argv0) {
-  std::error_code ec;
-  // Absolute, so that paths written to CX.ini stay right whatever the working folder.
-  auto absolute = [&](const std::string& dir) {
-    const auto abs = std::filesystem::absolute(dir, ec);
-    return ec ? dir : abs.lexically_normal().string();
-  };
-  if (!option.empty()) return absolute(option);
-  if (const char* env = std::getenv("CALYXEN_PROGRAM_DIR"); env && *env) return absolute(env);
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
-  if (exe.empty()) return ".";
-  return exe.parent_path().string();
 }
 
 }  // namespace calyxen

@@ -17,6 +17,7 @@
 #include "report/report_fixture.h"
 #include "store/client_table.h"
 #include "store/file_system.h"
+#include "store/name_deletion.h"
 #include "store/settings.h"
 #include "test_support.h"
 
@@ -82,19 +83,19 @@ TEST(CrashConsistency, AKillAtAnyWriteStepLeavesTheOldFileOrTheNewOne) {
   changed.Clients[2].Responses = std::string(140, '4');
   ClientTable added = ThreeClients();
   added.Clients[4] = testing::MakeClient({.ClientName = "DI"});
-  ClientTable scrambled = ThreeClients();
-  for (int slot = 1; slot <= 3; ++slot) {
-    scrambled.Clients[static_cast<std::size_t>(slot)].ClientName = "#*&";
-    scrambled.Clients[static_cast<std::size_t>(slot)].NameDeleted = "1";
-  }
+  const RandomSource fixed = [] { return 7u; };  // the same scrambled names in every run
   const auto oldDisk = [](const std::string& dir) { WriteBytes(dir + "/DATA401.CX", DataFileOf(ThreeClients())); };
   const std::vector<Write> writes = {
       {"SaveClient of a changed record", "DATA401.CX", oldDisk,
        [&](const std::string& dir) { SaveClient(changed, 2, dir + "/DATA401.CX"); }, 6},
       {"SaveClient of a new client", "DATA401.CX", oldDisk,
        [&](const std::string& dir) { SaveClient(added, 4, dir + "/DATA401.CX"); }, 6},
-      {"the whole data file rewritten", "DATA401.CX", oldDisk,
-       [&](const std::string& dir) { SaveAllClients(scrambled, dir + "/DATA401.CX"); }, 9},
+      {"name deletion, the whole data file rewritten", "DATA401.CX", oldDisk,
+       [&](const std::string& dir) {
+         ClientTable table = ThreeClients();
+         DeleteNames(table, dir + "/DATA401.CX", LocalFileSystem(), fixed);
+       },
+       9},
       {"CX.ini", "CX.ini",
        [](const std::string& dir) { WriteBytes(dir + "/CX.ini", "[Path]\r\nFilePath=/media/usb0\r\n[Settings]\r\nNumLock=True\r\n"); },
        [](const std::string& dir) { SaveFilePath(dir + "/CX.ini", "/media/usb1"); }, 9},
