@@ -51,8 +51,11 @@ const std::vector<std::string> kElevatedPlaceholders = {
     "<<HelplessSigItems>>"};
 
 std::vector<std::string> SiteLines(const std::string& bytes) {
-  // A byte-order mark, as some editors write at the start of a UTF-8 file, is not text.
-  const std::string text = Utf8ToCp1252(SiteTextToUtf8(WithoutByteOrderMark(bytes)));
+  // A byte-order mark, as some editors write at the start of a UTF-8 file, is not text. Plain
+  // ASCII, as most site texts are, reads the same in every encoding and is taken as it is.
+  const std::string_view body = WithoutByteOrderMark(bytes);
+  const bool ascii = std::all_of(body.begin(), body.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const std::string text = ascii ? std::string(body) : Utf8ToCp1252(SiteTextToUtf8(body));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
