@@ -380,3 +380,26 @@ TEST_F(PresentTest, TableThatCannotBeReadLetsTheNewClientGo) {
 
 }  // namespace
 }  // namespace calyxen
+
+namespace calyxen {
+namespace {
+
+TEST_F(PresentTest, EscAndTheWindowsCloseButtonDoNotEndTheTest) {
+  WhenModal("frmPresentQA", [&](QWidget* form) {
+    Press(Qt::Key_Escape);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    ReadInstructions();
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_A);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(FocusName(), "txtQuestion");
+    EXPECT_TRUE(Question().startsWith("1. "));
+    Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+  });
+  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  ExpectNothingSaved();
+}
+
+}  // namespace
+}  // namespace calyxen
