@@ -137,8 +137,8 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
   EXPECT_TRUE(ShowPresentQA(state, nullptr, c.language));
   EXPECT_EQ(seen, c.firstLines);
   ASSERT_EQ(messages.boxes.size(), 4u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::None));
-  EXPECT_TRUE(testing::BoxShown(messages, 3, c.noteTitle, c.finalNote, MsgIcon::None));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
+  EXPECT_TRUE(testing::BoxShown(messages, 3, c.noteTitle, c.finalNote, MsgIcon::Information));
 
   std::string expected;
   for (int i = 1; i <= kItemCount; ++i) expected += static_cast<char>('0' + Pattern(i));
