@@ -119,6 +119,8 @@ struct LanguageCase {
   std::string choiceHelp, arrowHelp;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.language; }
+
 class WholeTest : public PresentTest, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
@@ -270,6 +272,8 @@ struct AbandonCase {
   const char* name;
   int atItem;  // 0: during the general instructions
 };
+
+void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
 
 class Abandon : public PresentTest, public ::testing::WithParamInterface<AbandonCase> {};
 
