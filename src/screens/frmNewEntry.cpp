@@ -387,6 +387,9 @@ void frmNewEntry::cmdMenuChoice_Click(int index) {
 }
 
 bool frmNewEntry::StoreAnswers() {
+  // A data disk swapped while the sheet was keyed must not get this record: it would land on
+  // that disk's client of the same slot. The keys stay on the screen until the disk is back.
+  if (!DataDiskStillThere(state_, RecordsOnDisk())) return false;
   ClientRecord& client = state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient));
   client.Responses = entry_;
   if (!SaveClientStep(state_, state_.CurrentClient)) {
@@ -396,6 +399,8 @@ bool frmNewEntry::StoreAnswers() {
   saved_ = client;
   return true;
 }
+
+int frmNewEntry::RecordsOnDisk() const { return state_.ClientCount + (recordWritten_ ? 1 : 0); }
 
 void frmNewEntry::Save() {
   if (!StoreAnswers()) return;
@@ -423,7 +428,9 @@ void frmNewEntry::Cancel() {
     state_.CurrentClient = 1;
     // "Check" wrote the record past the counted clients: cut it off again, so the abandoned
     // client neither comes back at the next start nor makes the data disk look changed.
-    if (recordWritten_) RunDiskStep(state_, [&] { DiscardUncommitted(state_.Table, state_.DataFile, state_.fs); });
+    // Only on the disk it was written to: another disk's last client is not this record.
+    if (recordWritten_ && DataDiskStillThere(state_, RecordsOnDisk()))
+      RunDiskStep(state_, [&] { DiscardUncommitted(state_.Table, state_.DataFile, state_.fs); });
   } else {
     // Keys not saved do not linger in memory: the record stays as the disk holds it.
     state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient)) = saved_;

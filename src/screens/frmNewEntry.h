@@ -71,6 +71,9 @@ class frmNewEntry : public CalyxenForm {
   // The keyed answers into the current client's record, saved to the data disk. On failure the
   // record in memory goes back to what the disk holds.
   bool StoreAnswers();
+  // Client records the data file holds: the counted ones, and the new client's once "Check"
+  // wrote it.
+  int RecordsOnDisk() const;
 
   QLabel* lblClientName_;
   QWidget* frEntry_;
