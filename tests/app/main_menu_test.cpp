@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/frmMainMenu.h"
+#include "app/frmPlaceholder.h"
 #include "app/screen_conventions.h"
 #include "app/startup.h"
 #include "gui_support.h"
@@ -90,6 +91,10 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
   bool listLitMeanwhile = true;
+  // Any screen will do: a plain one stands in for the supervisor options.
+  state.standIns.SupervisorOptions = [](AppState& s, QWidget* parent) {
+    ShowPlaceholder(s, QStringLiteral("Supervisor Options"), parent);
+  };
   WhenModal("frmPlaceholder", [&](QWidget* screen) {
     EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
     EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
