@@ -92,7 +92,7 @@ class AnswerGrid : public QTableWidget {
 
 frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmNewEntry"), QStringLiteral("Offender Responses"), parent) {
-  auto* frame = new QWidget(this);
+  auto* frame = frame_ = new QWidget(this);
   lblClientName_ = new QLabel(frame);
   lblClientName_->setObjectName(QStringLiteral("lblClientName"));
   lblClientName_->setAlignment(Qt::AlignCenter);
@@ -131,7 +131,6 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
   layout->addWidget(lblClientName_);
   layout->addWidget(frEntry_, 0, Qt::AlignHCenter);
   layout->addLayout(choices);
-  SetMainFrame(frame);
   // Wide enough for the longest help line of a grid.
   setMinimumWidth(Twips(11400));
 }
@@ -162,6 +161,9 @@ bool frmNewEntry::LoadSheet() {
   layout_ = LayOutAnswerSheet(items);
   entry_ = client.Responses.str();
   BuildGrids();
+  // Placed once the grids are in it, so the form is sized to the whole sheet.
+  SetMainFrame(frame_);
+  adjustSize();
   return true;
 }
 
@@ -253,7 +255,6 @@ void frmNewEntry::BuildGrids() {
     if (previous) setTabOrder(previous, Choice(i)->button());
     previous = Choice(i)->button();
   }
-  adjustSize();
 }
 
 void frmNewEntry::Activated() {

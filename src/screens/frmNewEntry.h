@@ -75,6 +75,7 @@ class frmNewEntry : public CalyxenForm {
   // wrote it.
   int RecordsOnDisk() const;
 
+  QWidget* frame_;  // client name, the sheet and the choices
   QLabel* lblClientName_;
   QWidget* frEntry_;
   QLabel* picGridColor_;

@@ -101,6 +101,11 @@ TEST_F(NewEntryTest, AllItemsKeyedAcrossTheFourGridsAndSaved) {
       for (int r = 1; r <= rows[k]; ++r)
         for (const QString& m : Marks(grid, r)) ASSERT_EQ(m, "");
     }
+    // The whole sheet and its choices in view, nothing scrolled away.
+    for (const char* name : {"frEntry", "cmdMenuChoice2"}) {
+      QWidget* w = Child<QWidget>(form, name);
+      EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << name;
+    }
     EXPECT_EQ(FocusName(), "grdResponses0");
     EXPECT_TRUE(RowLit(Grid(form, 0), 1));
     EXPECT_EQ(HelpLine(form), "0=No answer, 1=True, 2=False, Tab=Next grid");
