@@ -92,7 +92,7 @@ class AnswerGrid : public QTableWidget {
 
 frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmNewEntry"), QStringLiteral("Offender Responses"), parent) {
-  auto* frame = frame_ = new QWidget(this);
+  QWidget* frame = frame_ = new QWidget(this);
   lblClientName_ = new QLabel(frame);
   lblClientName_->setObjectName(QStringLiteral("lblClientName"));
   lblClientName_->setAlignment(Qt::AlignCenter);
@@ -103,7 +103,7 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
 
   frEntry_ = new QFrame(frame);
   frEntry_->setObjectName(QStringLiteral("frEntry"));
-  static_cast<QFrame*>(frEntry_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  frEntry_->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
   picGridColor_ = new QLabel(frame);
   picGridColor_->setObjectName(QStringLiteral("picGridColor"));

@@ -12,6 +12,7 @@
 #include "inventory/answer_sheet.h"
 #include "store/client_record.h"
 
+class QFrame;
 class QLabel;
 class QTableWidget;
 
@@ -77,7 +78,7 @@ class frmNewEntry : public CalyxenForm {
 
   QWidget* frame_;  // client name, the sheet and the choices
   QLabel* lblClientName_;
-  QWidget* frEntry_;
+  QFrame* frEntry_;
   QLabel* picGridColor_;
   std::vector<AnswerGrid*> grids_;
   std::vector<QLabel*> labels_;
