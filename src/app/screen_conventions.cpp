@@ -89,6 +89,8 @@ void MenuChoiceButton::keyPressEvent(QKeyEvent* event) {
       event->accept();
       if (keys_ == ChoiceKeys::ArrowsMove) emit arrow(event->key() == Qt::Key_Up ? -1 : 1);
       return;
+    // Esc belongs to the form: it runs the form's escape choice, if the form has one.
+    case Qt::Key_Escape: event->ignore(); return;
     default: event->accept(); return;
   }
 }

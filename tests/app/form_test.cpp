@@ -114,6 +114,7 @@ TEST_F(GuiTest, EscAndTheCloseButtonRunOnlyAnEscapeChoice) {
     EXPECT_TRUE(form.isVisible());  // no escape choice: the form stays
     EXPECT_TRUE(form.chosen.empty());
     form.SetEscapeChoice(3);
+    form.Choice(1)->button()->setFocus();  // Esc on a choice belongs to the form as well
     Press(Qt::Key_Escape);
   });
   form.exec();
