@@ -1,6 +1,5 @@
 // calyxen: the assessment office's desktop program.
 #include <QApplication>
-#include <cstdio>
 #include <QDir>
 #include <QMessageBox>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "app/screen_conventions.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "store/program_folder.h"
 #include "store/site_files.h"
 
 namespace {
@@ -80,7 +80,16 @@ int main(int argc, char** argv) {
   // The program ends only through Exit, closing the main menu or a failed start-up.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  const std::string programDir = calyxen::ResolveProgramDir(ProgramDirOption(QApplication::arguments()), argv[0]);
+  calyxen::QtMessages messages;
+  calyxen::ProgramFolder folder;
+  try {
+    folder = calyxen::FindProgramFolder(calyxen::ProgramFolderPlacesFor(ProgramDirOption(QApplication::arguments()), argv[0]));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "calyxen: %s\n", e.what());
+    messages.Show("Calyxen", e.what(), calyxen::MsgIcon::Critical, calyxen::MsgButtons::Ok);
+    return 1;
+  }
+  const std::string& programDir = folder.dir;
 
   // A second copy for the same program folder only asks the first to come forward; it touches
   // no file.
@@ -95,7 +104,11 @@ int main(int argc, char** argv) {
   }
 
   calyxen::ApplyProgramLook();
-  calyxen::QtMessages messages;
+  // The first start of an installed program made the user's own site folder: say where it is.
+  if (!folder.made.empty()) {
+    std::fprintf(stderr, "%s\n", folder.made.c_str());
+    messages.Show("Calyxen", folder.made, calyxen::MsgIcon::Information, calyxen::MsgButtons::Ok);
+  }
   calyxen::SystemClock clock;
   calyxen::QtPrinter printer;
   calyxen::QtSoundPlayer sound;

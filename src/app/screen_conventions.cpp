@@ -40,15 +40,19 @@ bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (held_ && IsWindowSwitch(reason)) return false;  // back from a message box or menu
     // A control of this window that still counts as focused lost it while the window was away.
+    // (Several trackers may watch one control; they all follow its own focus.)
     for (FocusTracker* other : std::vector<FocusTracker*>(Trackers()))
-      if (other != this && other->held_ && other->watched_->window() == watched_->window()) {
+      if (other != this && other->watched_ != watched_ && other->held_ &&
+          other->watched_->window() == watched_->window()) {
         other->held_ = false;
         emit other->lostFocus();
       }
     held_ = true;
     emit gotFocus();
   } else if (event->type() == QEvent::FocusOut) {
-    if (IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) return false;
+    // A popup (a combo's open list) belongs to the control that opened it, whatever reason
+    // the focus change gives.
+    if (IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason()) || QApplication::activePopupWidget()) return false;
     if (held_) {
       held_ = false;
       emit lostFocus();
@@ -85,6 +89,8 @@ void MenuChoiceButton::keyPressEvent(QKeyEvent* event) {
       event->accept();
       if (keys_ == ChoiceKeys::ArrowsMove) emit arrow(event->key() == Qt::Key_Up ? -1 : 1);
       return;
+    // Esc belongs to the form: it runs the form's escape choice, if the form has one.
+    case Qt::Key_Escape: event->ignore(); return;
     default: event->accept(); return;
   }
 }

@@ -11,7 +11,7 @@
 namespace calyxen::cli {
 
 struct Context {
-  std::string programDir;   // resolved: --program-dir, $CALYXEN_PROGRAM_DIR or the executable's folder
+  std::string programDir;   // found by FindProgramFolder
   std::string dataDirOption;  // --data-dir as given, empty when absent
   std::ostream& out;
   std::ostream& err;
@@ -57,5 +57,6 @@ int CmdSettings(Context& ctx, Args args);
 int CmdQuestions(Context& ctx, Args args);
 int CmdInstructions(Context& ctx, Args args);
 int CmdSetAccessCode(Context& ctx, Args args);
+int CmdVerifyLog(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
+#include "store/program_folder.h"
 #include "store/settings.h"
 #include "store/site_files.h"
 
@@ -28,6 +29,8 @@ const Command kCommands[] = {
     {"questions", "questions export|import --language NAME [--output FILE | FILE]  a question table to and from CSV", CmdQuestions},
     {"instructions", "instructions --language NAME --index K  prints instruction text K (0..4)", CmdInstructions},
     {"set-access-code", "set-access-code               asks twice for a new access code and stores its hash", CmdSetAccessCode},
+    {"verify-log", "verify-log                    the data location's verification log: one line per completed\n"
+                   "                                verification, with each item it corrected", CmdVerifyLog},
 };
 
 void PrintUsage(std::ostream& os) {
@@ -145,7 +148,10 @@ int main(int argc, char** argv) {
     if (args.empty()) throw UsageError("no command given");
     const std::string name = args.front();
     args.erase(args.begin());
-    Context ctx{calyxen::ResolveProgramDir(programDirOption, argv[0]), dataDirOption, std::cout, std::cerr};
+    const calyxen::ProgramFolder folder =
+        calyxen::FindProgramFolder(calyxen::ProgramFolderPlacesFor(programDirOption, argv[0]));
+    if (!folder.made.empty()) std::cerr << folder.made << "\n";
+    Context ctx{folder.dir, dataDirOption, std::cout, std::cerr};
     if (std::error_code ec; !std::filesystem::is_directory(ctx.programDir, ec))
       throw std::runtime_error(ctx.programDir + ": program folder not found");
     for (const auto& c : kCommands)

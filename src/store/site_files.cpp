@@ -1,10 +1,7 @@
 #include "store/site_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -43,21 +40,6 @@ SiteProblem UnreadableSiteFile(const FileError& e) {
   std::string what = e.what();
   if (what.starts_with(e.path() + ": ")) what.erase(0, e.path().size() + 2);
   return {std::filesystem::path(e.path()).filename().string(), 0, "Error " + std::to_string(e.number()) + ":" + what};
-}
-
-std::string ResolveProgramDir(const std::string& option, const char* argv0) {
-  std::error_code ec;
-  // Absolute, so that paths written to CX.ini stay right whatever the working folder.
-  auto absolute = [&](const std::string& dir) {
-    const auto abs = std::filesystem::absolute(dir, ec);
-    return ec ? dir : abs.lexically_normal().string();
-  };
-  if (!option.empty()) return absolute(option);
-  if (const char* env = std::getenv("CALYXEN_PROGRAM_DIR"); env && *env) return absolute(env);
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec && argv0) exe = std::filesystem::absolute(argv0, ec);
-  if (exe.empty()) return ".";
-  return exe.parent_path().string();
 }
 
 }  // namespace calyxen

@@ -13,10 +13,6 @@ std::string JoinPath(std::string_view dir, std::string_view name);
 // (an exact match wins), else dir/name as given.
 std::string SiteFile(const std::string& dir, std::string_view name);
 
-// The program folder: `option` when not empty, else $CALYXEN_PROGRAM_DIR, else the folder of
-// the running executable (`argv0` as a fallback when /proc is not available).
-std::string ResolveProgramDir(const std::string& option, const char* argv0);
-
 // One problem found in a site file, printed by check-site as "FILE:LINE: problem"
 // (line 0 when the problem is not on one line).
 struct SiteProblem {
