@@ -499,6 +499,18 @@ TEST(Report, StressCopingWithEveryItemOmittedIsNotScored) {
             std::string::npos);
 }
 
+// A data disk may hold any byte in a stored field: a form feed, line feed or escape sequence in
+// the name or birth date prints as a blank and moves nothing on the page.
+TEST(Report, ControlCharactersOfStoredFieldsPrintAsBlanks) {
+  auto stored = testing::FixtureClient("ANN\fLEE\r\nX\x1B[2J\x7F", TrueItems(21, 26));
+  stored.DateOfBirth = "01/02\n1990";
+  auto blanked = testing::FixtureClient("ANN LEE  X [2J ", TrueItems(21, 26));
+  blanked.DateOfBirth = "01/02 1990";
+  const std::string bytes = ClientReport(stored);
+  EXPECT_EQ(bytes, ClientReport(blanked));
+  EXPECT_NE(bytes.find("NAME OR ID #    : ANN LEE  X [2J"), std::string::npos);
+}
+
 TEST(Report, PageTenHeaderShowsZero) {
   TempDir dir;
   CopySite(dir / "site");
