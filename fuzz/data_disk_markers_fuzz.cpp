@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool accepted = calyxen::SetDataLocation(location, table, dir, [&] { told = true; }, fs);
   if (fs.files != before) FUZZ_FAIL();  // the scratch file is gone and nothing else changed
   if (accepted == told) FUZZ_FAIL();
-  // A byte-order mark before "CX" is mended on another branch; until then only the plain first line is held to.
-  if (!tid.starts_with("\xEF\xBB\xBF") && accepted != SaysCalyxen(tid)) FUZZ_FAIL();
+  if (accepted != SaysCalyxen(tid)) FUZZ_FAIL();
 
   const std::string& field = location.RunField;
   if (run.find(field) == std::string::npos) FUZZ_FAIL();  // the field is a piece of RUN

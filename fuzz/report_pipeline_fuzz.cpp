@@ -20,6 +20,7 @@
 #include "scoring/scoring.h"
 #include "store/file_error.h"
 #include "store/site_files.h"
+#include "store/text.h"
 
 namespace {
 
@@ -61,19 +62,6 @@ calyxen::ClientRecord ClientOf(const std::uint8_t* shape) {
   return calyxen::testing::MakeClient({.ClientName = "FUZZ CLIENT", .Responses = responses});
 }
 
-// A control character of a site text is to be written as a blank; that mend is on another
-// branch, so until it lands a text holding one is held to everything but the shape of the lines.
-constexpr bool kControlCharactersBlanked = false;
-
-bool HasControlCharacters(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
-
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -109,10 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whole CR LF lines of Windows-1252, the client's name on them.
     if (report.size() < 2 || !report.ends_with("\r\n") || report.find("FUZZ CLIENT") == std::string::npos)
       FUZZ_FAIL();
-    const bool shapeHeld = kControlCharactersBlanked || !HasControlCharacters(fs.files.at(calyxen::JoinPath(kDir, changed)));
-    for (std::size_t i = 0; shapeHeld && i < report.size(); ++i) {
-      if (report[i] == '\n' && (i == 0 || report[i - 1] != '\r')) FUZZ_FAIL();
-      if (report[i] == '\r' && (i + 1 == report.size() || report[i + 1] != '\n')) FUZZ_FAIL();
+    // A site text's control characters print as blanks: the only ones left are the CR LF line
+    // ends and the form feed that is a page's first line.
+    for (std::size_t i = 0; i < report.size(); ++i) {
+      const auto c = static_cast<unsigned char>(report[i]);
+      if (c == '\n' && (i == 0 || report[i - 1] != '\r')) FUZZ_FAIL();
+      if (c == '\r' && (i + 1 == report.size() || report[i + 1] != '\n')) FUZZ_FAIL();
+      if (c == '\f' && (i == 0 || report[i - 1] != '\n' || report.compare(i + 1, 2, "\r\n") != 0)) FUZZ_FAIL();
+      if (calyxen::IsControlChar(c) && c != '\r' && c != '\n' && c != '\f') FUZZ_FAIL();
     }
     if (calyxen::SplitReportPages(calyxen::ReadReportText(reportPath, fs)).empty()) FUZZ_FAIL();
   } catch (const calyxen::ReportTextError& e) {
