@@ -9,11 +9,11 @@
 
 #include "fuzz_fail.h"
 #include "report/report.h"
+#include "report_shape.h"
 #include "report/report_texts.h"
 #include "scoring/scoring.h"
 #include "store/client_record.h"
 #include "store/site_files.h"
-#include "store/text.h"
 
 namespace {
 
@@ -55,15 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string report = calyxen::ComposeReport(texts, tables, run, 1);
   if (report != calyxen::ComposeReport(texts, tables, calyxen::ScoreClient(tables, record), 1)) FUZZ_FAIL();
-  if (report.size() < 2 || !report.ends_with("\r\n")) FUZZ_FAIL();
-  // A stored field's control characters print as blanks: the only ones left are the CR LF line
-  // ends and the form feed that is a page's first line.
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    const auto c = static_cast<unsigned char>(report[i]);
-    if (c == '\n' && (i == 0 || report[i - 1] != '\r')) FUZZ_FAIL();
-    if (c == '\r' && (i + 1 == report.size() || report[i + 1] != '\n')) FUZZ_FAIL();
-    if (c == '\f' && (i == 0 || report[i - 1] != '\n' || report.compare(i + 1, 2, "\r\n") != 0)) FUZZ_FAIL();
-    if (calyxen::IsControlChar(c) && c != '\r' && c != '\n' && c != '\f') FUZZ_FAIL();
-  }
+  if (!calyxen::fuzzing::WholeReportLines(report)) FUZZ_FAIL();
   return 0;
 }

@@ -16,11 +16,11 @@
 #include "client_fixture.h"
 #include "memory_file_system.h"
 #include "report/report.h"
+#include "report_shape.h"
 #include "report/report_texts.h"
 #include "scoring/scoring.h"
 #include "store/file_error.h"
 #include "store/site_files.h"
-#include "store/text.h"
 
 namespace {
 
@@ -94,18 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int p = produced.run.ScaleScores[static_cast<std::size_t>(s)];
       if (p < 0 || p > 99) FUZZ_FAIL();
     }
-    // Whole CR LF lines of Windows-1252, the client's name on them.
-    if (report.size() < 2 || !report.ends_with("\r\n") || report.find("FUZZ CLIENT") == std::string::npos)
-      FUZZ_FAIL();
-    // A site text's control characters print as blanks: the only ones left are the CR LF line
-    // ends and the form feed that is a page's first line.
-    for (std::size_t i = 0; i < report.size(); ++i) {
-      const auto c = static_cast<unsigned char>(report[i]);
-      if (c == '\n' && (i == 0 || report[i - 1] != '\r')) FUZZ_FAIL();
-      if (c == '\r' && (i + 1 == report.size() || report[i + 1] != '\n')) FUZZ_FAIL();
-      if (c == '\f' && (i == 0 || report[i - 1] != '\n' || report.compare(i + 1, 2, "\r\n") != 0)) FUZZ_FAIL();
-      if (calyxen::IsControlChar(c) && c != '\r' && c != '\n' && c != '\f') FUZZ_FAIL();
-    }
+    // Whole CR LF lines, the client's name on them.
+    if (!calyxen::fuzzing::WholeReportLines(report) || report.find("FUZZ CLIENT") == std::string::npos) FUZZ_FAIL();
     if (calyxen::SplitReportPages(calyxen::ReadReportText(reportPath, fs)).empty()) FUZZ_FAIL();
   } catch (const calyxen::ReportTextError& e) {
     if (!SameName(e.file(), changed) || fs.files != before) FUZZ_FAIL();
