@@ -1,6 +1,7 @@
 // The marker files TID and RUN come from a medium that may hold anything: accepting a data
 // location must read them without crashing or changing them, call the disk a Calyxen disk exactly
-// when TID's first line reads "CX", and take RUN's first field as it stands in the file.
+// when TID's first line reads "CX", and take RUN's first field as it stands in the file (either
+// file may begin with a byte-order mark).
 //
 // Input: bytes 0..1 (little-endian) give TID's length, then TID, then RUN to the end.
 #include <cstdint>
@@ -50,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string& field = location.RunField;
   if (run.find(field) == std::string::npos) FUZZ_FAIL();  // the field is a piece of RUN
-  const std::string_view lead = calyxen::TrimText(run);
+  // Like every reader of a marker file, RUN's reader skips a byte-order mark.
+  std::string_view lead = run;
+  if (lead.starts_with("\xEF\xBB\xBF")) lead.remove_prefix(3);
+  lead = calyxen::TrimText(lead);
   if (!lead.starts_with('"') && (field.find_first_of(",\r\n") != std::string::npos ||
                                  calyxen::TrimText(field) != field))
     FUZZ_FAIL();
