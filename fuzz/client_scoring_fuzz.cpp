@@ -9,6 +9,7 @@
 
 #include "fuzz_fail.h"
 #include "report/report.h"
+#include "report_shape.h"
 #include "report/report_texts.h"
 #include "scoring/scoring.h"
 #include "store/client_record.h"
@@ -54,10 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string report = calyxen::ComposeReport(texts, tables, run, 1);
   if (report != calyxen::ComposeReport(texts, tables, calyxen::ScoreClient(tables, record), 1)) FUZZ_FAIL();
-  if (report.size() < 2 || !report.ends_with("\r\n")) FUZZ_FAIL();
-  for (std::size_t i = 0; i < report.size(); ++i) {
-    if (report[i] == '\n' && (i == 0 || report[i - 1] != '\r')) FUZZ_FAIL();
-    if (report[i] == '\r' && (i + 1 == report.size() || report[i + 1] != '\n')) FUZZ_FAIL();
-  }
+  if (!calyxen::fuzzing::WholeReportLines(report)) FUZZ_FAIL();
   return 0;
 }

@@ -1,6 +1,7 @@
 // The marker files TID and RUN come from a medium that may hold anything: accepting a data
 // location must read them without crashing or changing them, call the disk a Calyxen disk exactly
-// when TID's first line reads "CX", and take RUN's first field as it stands in the file.
+// when TID's first line reads "CX", and take RUN's first field as it stands in the file (either
+// file may begin with a byte-order mark).
 //
 // Input: bytes 0..1 (little-endian) give TID's length, then TID, then RUN to the end.
 #include <cstdint>
@@ -46,12 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool accepted = calyxen::SetDataLocation(location, table, dir, [&] { told = true; }, fs);
   if (fs.files != before) FUZZ_FAIL();  // the scratch file is gone and nothing else changed
   if (accepted == told) FUZZ_FAIL();
-  // A byte-order mark before "CX" is mended on another branch; until then only the plain first line is held to.
-  if (!tid.starts_with("\xEF\xBB\xBF") && accepted != SaysCalyxen(tid)) FUZZ_FAIL();
+  if (accepted != SaysCalyxen(tid)) FUZZ_FAIL();
 
   const std::string& field = location.RunField;
   if (run.find(field) == std::string::npos) FUZZ_FAIL();  // the field is a piece of RUN
-  const std::string_view lead = calyxen::TrimText(run);
+  // Like every reader of a marker file, RUN's reader skips a byte-order mark.
+  std::string_view lead = run;
+  if (lead.starts_with("\xEF\xBB\xBF")) lead.remove_prefix(3);
+  lead = calyxen::TrimText(lead);
   if (!lead.starts_with('"') && (field.find_first_of(",\r\n") != std::string::npos ||
                                  calyxen::TrimText(field) != field))
     FUZZ_FAIL();

@@ -16,6 +16,7 @@
 #include "client_fixture.h"
 #include "memory_file_system.h"
 #include "report/report.h"
+#include "report_shape.h"
 #include "report/report_texts.h"
 #include "scoring/scoring.h"
 #include "store/file_error.h"
@@ -61,19 +62,6 @@ calyxen::ClientRecord ClientOf(const std::uint8_t* shape) {
   return calyxen::testing::MakeClient({.ClientName = "FUZZ CLIENT", .Responses = responses});
 }
 
-// A control character of a site text is to be written as a blank; that mend is on another
-// branch, so until it lands a text holding one is held to everything but the shape of the lines.
-constexpr bool kControlCharactersBlanked = false;
-
-bool HasControlCharacters(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\t' || c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) continue;
-    if (c < 0x20 || c == 0x7F) return true;
-  }
-  return false;
-}
-
 bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -106,14 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const int p = produced.run.ScaleScores[static_cast<std::size_t>(s)];
       if (p < 0 || p > 99) FUZZ_FAIL();
     }
-    // Whole CR LF lines of Windows-1252, the client's name on them.
-    if (report.size() < 2 || !report.ends_with("\r\n") || report.find("FUZZ CLIENT") == std::string::npos)
-      FUZZ_FAIL();
-    const bool shapeHeld = kControlCharactersBlanked || !HasControlCharacters(fs.files.at(calyxen::JoinPath(kDir, changed)));
-    for (std::size_t i = 0; shapeHeld && i < report.size(); ++i) {
-      if (report[i] == '\n' && (i == 0 || report[i - 1] != '\r')) FUZZ_FAIL();
-      if (report[i] == '\r' && (i + 1 == report.size() || report[i + 1] != '\n')) FUZZ_FAIL();
-    }
+    // Whole CR LF lines, the client's name on them.
+    if (!calyxen::fuzzing::WholeReportLines(report) || report.find("FUZZ CLIENT") == std::string::npos) FUZZ_FAIL();
     if (calyxen::SplitReportPages(calyxen::ReadReportText(reportPath, fs)).empty()) FUZZ_FAIL();
   } catch (const calyxen::ReportTextError& e) {
     if (!SameName(e.file(), changed) || fs.files != before) FUZZ_FAIL();

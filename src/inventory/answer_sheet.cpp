@@ -8,7 +8,7 @@ SheetLayout LayOutAnswerSheet(const std::vector<ItemAnswerType>& items) {
   SheetLayout layout;
   for (const auto& [item, type] : items) {
     auto grid = std::find_if(layout.grids.begin(), layout.grids.end(),
-                             [type](const SheetGrid& g) { return g.answerType == type; });
+                             [type = type](const SheetGrid& g) { return g.answerType == type; });
     if (grid == layout.grids.end()) grid = layout.grids.insert(layout.grids.end(), SheetGrid{type, {}});
     grid->items.push_back(item);
   }

@@ -10,6 +10,7 @@
 #include "report/report_parts.h"
 #include "store/file_error.h"
 #include "store/site_files.h"
+#include "store/text.h"
 
 namespace calyxen {
 namespace {
@@ -30,7 +31,7 @@ void Line(ReportWriter& w, int spaces, std::string_view text) {
 std::array<std::string, 9> PrintableHeader(std::array<std::string, 9> header) {
   for (auto& field : header)
     for (char& c : field)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+      if (IsControlChar(static_cast<unsigned char>(c))) c = ' ';
   return header;
 }
 
