@@ -14,7 +14,7 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for f in bin/calyxen bin/calyxen-cli \
-         share/applications/calyxen.desktop share/metainfo/com.calyxen.calyxen.metainfo.xml \
+         share/applications/calyxen.desktop share/metainfo/org.example.calyxen.metainfo.xml \
          share/icons/hicolor/scalable/apps/calyxen.svg share/icons/hicolor/256x256/apps/calyxen.png \
          share/man/man1/calyxen.1 share/man/man1/calyxen-cli.1 share/doc/calyxen/README.md \
          share/calyxen/CX_32.mdb share/calyxen/CXB.TXT share/calyxen/CXRPT.TXT share/calyxen/review.TXT \
@@ -58,7 +58,7 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$prefix/share/applications/calyxen.desktop" || fail "desktop-file-validate"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/com.calyxen.calyxen.metainfo.xml" >"$scratch/as" ||
+  appstreamcli validate --no-net --pedantic "$prefix/share/metainfo/org.example.calyxen.metainfo.xml" >"$scratch/as" ||
     fail "appstreamcli validate: $(cat "$scratch/as")"
 fi
 
