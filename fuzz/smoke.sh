@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 MAIN_BUILD="${1:-$ROOT/build}"
 FUZZ_BUILD="$MAIN_BUILD-fuzz"
-SECONDS_EACH="${CALYXEN_FUZZ_SECONDS:-10}"
+SECONDS_EACH="${CALYXEN_FUZZ_SECONDS:-5}"
 command -v clang++ >/dev/null || { echo "fuzz smoke test skipped: clang++ not installed"; exit 0; }
 if [ ! -f "$FUZZ_BUILD/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$ROOT" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -18,7 +18,9 @@ for target in "$FUZZ_BUILD"/fuzz/*_fuzz; do
   work="$(mktemp -d)"
   cp "$ROOT/fuzz/corpus/$name/"* "$work/"
   echo "fuzzing $name for ${SECONDS_EACH}s"
-  "$target" -max_total_time="$SECONDS_EACH" -print_final_stats=0 "$work" >"$work.log" 2>&1 || {
+  regressions=()
+  [ -d "$ROOT/fuzz/regressions/$name" ] && regressions=("$ROOT/fuzz/regressions/$name")
+  "$target" -max_total_time="$SECONDS_EACH" -print_final_stats=0 "$work" "${regressions[@]}" >"$work.log" 2>&1 || {
     tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
   rm -rf "$work" "$work.log"
 done

@@ -34,7 +34,8 @@ build() {
   export CCACHE_BASEDIR="$CALYXEN_ROOT" CCACHE_NOHASHDIR=1
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$CALYXEN_ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCALYXEN_WERROR="${CALYXEN_WERROR:-OFF}"
+      -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCALYXEN_WERROR="${CALYXEN_WERROR:-OFF}" \
+      -DCALYXEN_SANITIZE="${CALYXEN_SANITIZE:-OFF}"
   fi
   cmake --build "$BUILD_DIR" -j "$(nproc)"
 }

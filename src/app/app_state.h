@@ -35,6 +35,9 @@ struct AppState {
   bool EditMode = false;           // an existing client is being edited
   bool ProceedFlag = false;        // the screen that just closed completed its task
   bool RefreshClientList = true;   // the main menu may rebuild its client list
+  // A screen found the data disk gone (its check has told the user): the program ends as soon
+  // as control is back at the main menu.
+  bool ProgramMustEnd = false;
 
   // The accepted data location and its files.
   DataLocation Location;

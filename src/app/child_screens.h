@@ -28,6 +28,9 @@ void ShowSupervisorOptions(AppState& state, QWidget* parent);
 // frmVerify: double entry of CurrentClient's answers.
 void ShowVerify(AppState& state, QWidget* parent);
 // The name-deletion dialogue: warning, data-disk check, every name scrambled, "Process complete".
+// All names or none are changed; the client list is marked for refresh once they are.
 void DelNames(AppState& state, QWidget* parent);
+// The text of DelNames' "WARNING!" box.
+std::string DelNamesWarningText();
 
 }  // namespace calyxen

@@ -276,6 +276,10 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
       break;
     default: return;
   }
+  if (state_.ProgramMustEnd) {
+    EndProgram();
+    return;
+  }
   Activate();
   // Back from a child screen: the focus returns to the choice that opened it.
   QPushButton* last = choices_[lastChoice_]->button();

@@ -18,6 +18,7 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
@@ -53,6 +54,10 @@ MsgResult QtMessages::Show(const std::string& title, const std::string& text, Ms
     case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoDefaultNo:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+      box.setDefaultButton(QMessageBox::No);
+      break;
   }
   const int chosen = box.exec();
   switch (chosen) {
@@ -79,22 +84,43 @@ std::chrono::year_month_day SystemClock::Today() {
 QtPrinter::QtPrinter() = default;
 QtPrinter::~QtPrinter() {
   if (painter_ && painter_->isActive()) painter_->end();
+  DropPdfTemp();
+}
+
+void QtPrinter::DropPdfTemp() {
+  if (!pdfTemp_.empty()) ::unlink(pdfTemp_.c_str());
+  pdfTemp_.clear();
+  pdfTarget_.clear();
 }
 
 void QtPrinter::Abort(const PrinterError& error) {
   if (painter_ && painter_->isActive()) painter_->end();
   painter_.reset();
   printer_.reset();
+  DropPdfTemp();
   throw error;
 }
 
 void QtPrinter::StartJob(const PrintJob& job) {
   painter_.reset();
+  DropPdfTemp();
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer_->setDocName(QString::fromStdString(job.title));
   if (!job.pdfFile.empty()) {
+    // The pages go to an owner-only scratch file in the same folder (a report is confidential),
+    // renamed over the PDF asked for once the job has ended well.
+    const QFileInfo target(QString::fromStdString(job.pdfFile));
+    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                           QStringLiteral("-XXXXXX.pdf"));
+    scratch.setAutoRemove(false);
+    if (!scratch.open())
+      Abort(PrinterError(false, "The file " + job.pdfFile + " cannot be written: " +
+                                    scratch.errorString().toStdString()));
+    pdfTemp_ = QFile::encodeName(scratch.fileName()).toStdString();
+    pdfTarget_ = job.pdfFile;
+    scratch.close();
+    printer_->setOutputFileName(scratch.fileName());
     printer_->setOutputFormat(QPrinter::PdfFormat);
-    printer_->setOutputFileName(QString::fromStdString(job.pdfFile));
   } else {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
@@ -149,23 +175,56 @@ void QtPrinter::EndJob() {
                       printer_->printerState() == QPrinter::Aborted;
   painter_.reset();
   printer_.reset();
-  if (failed) throw PrinterError(false, "The print job could not be completed.");
+  if (failed) {
+    const std::string target = pdfTarget_;
+    DropPdfTemp();
+    throw PrinterError(false, target.empty() ? "The print job could not be completed."
+                                             : "The file " + target + " could not be completed.");
+  }
+  if (pdfTemp_.empty()) return;
+  // The whole PDF reaches the disk before it takes the name asked for.
+  const std::string target = pdfTarget_;
+  auto fail = [&](int err) {
+    DropPdfTemp();
+    throw PrinterError(false, "The file " + target + " cannot be written: " + std::strerror(err));
+  };
+  const int fd = ::open(pdfTemp_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(errno);
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    fail(err);
+  }
+  ::close(fd);
+  if (::rename(pdfTemp_.c_str(), target.c_str()) != 0) fail(errno);
+  pdfTemp_.clear();
+  pdfTarget_.clear();
+  const std::string folder = QFileInfo(QString::fromStdString(target)).absolutePath().toStdString();
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
 }
 
 void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
   if (port.empty())
-    throw PrinterError(false, "No printer port is set: put the device or printer queue under [Settings] PrinterPort "
-                              "in CX.ini.");
+    throw PrinterError(false,
+                       "No printer port is set: put the printer's device file or raw printer queue under "
+                       "[Settings] PrinterPort in CX.ini, or turn off \"Print to DOS port\" in the Options menu to "
+                       "print through the system printer.");
   QFile source(QString::fromStdString(file));
   if (!source.open(QIODevice::ReadOnly)) throw PrinterError(false, file + ": " + source.errorString().toStdString());
   const QByteArray bytes = source.readAll();
+  source.close();
   if (port.front() == '/') {
-    // A device file (or a file standing in for one): the bytes go straight to it.
-    const int fd = ::open(port.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A device file: the bytes are appended to it as they stand. The port must exist already; it
+    // is never created, so a wrong name cannot leave a stray file where a device belongs.
+    const int fd = ::open(port.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
       const int err = errno;
-      throw PrinterError(err == ENODEV || err == ENXIO || err == EIO || err == ENOENT || err == EBUSY,
-                         port + ": " + std::strerror(err));
+      // No device behind the node: the printer is off or unplugged.
+      throw PrinterError(err == ENODEV || err == ENXIO || err == EIO,
+                         "The printer port " + port + " cannot be opened: " + std::strerror(err));
     }
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
@@ -175,12 +234,16 @@ void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
         if (errno == EINTR) continue;
         const int err = errno;
         ::close(fd);
-        throw PrinterError(err == EIO || err == ENODEV || err == ENXIO, port + ": " + std::strerror(err));
+        throw PrinterError(err == EIO || err == ENODEV || err == ENXIO,
+                           "The printer port " + port + " did not take the report: " + std::strerror(err));
       }
       p += n;
       left -= n;
     }
-    if (::close(fd) != 0) throw PrinterError(true, port + ": " + std::strerror(errno));
+    if (::close(fd) != 0) {
+      const int err = errno;
+      throw PrinterError(err == EIO, "The printer port " + port + " did not take the report: " + std::strerror(err));
+    }
     return;
   }
   // A printer queue: "lp" hands the bytes over unchanged with -o raw. No shell is involved, so a
@@ -190,6 +253,7 @@ void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
                                                   " cannot be reached.");
   QProcess process;
   process.start(lp, {QStringLiteral("-d"), QString::fromStdString(port), QStringLiteral("-o"), QStringLiteral("raw"),
+                     QStringLiteral("-t"), QStringLiteral("Calyxen client report"), QStringLiteral("--"),
                      QString::fromStdString(file)});
   if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();

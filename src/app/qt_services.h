@@ -23,8 +23,9 @@ class SystemClock : public Clock {
   std::chrono::year_month_day Today() override;
 };
 
-// The system printer through Qt printing (CUPS on Linux), or a PDF file; the raw port is a
-// device file written directly or a printer queue fed with "lp -o raw".
+// The system printer through Qt printing (CUPS on Linux), or a PDF file written beside its final
+// name and renamed over it when the job ends, so a failed job never leaves half a PDF; the raw
+// port is an existing device file appended to, or a printer queue fed with "lp -o raw".
 class QtPrinter : public PrinterService {
  public:
   QtPrinter();
@@ -37,7 +38,10 @@ class QtPrinter : public PrinterService {
 
  private:
   [[noreturn]] void Abort(const PrinterError& error);
+  void DropPdfTemp();
   std::unique_ptr<QPrinter> printer_;
+  std::string pdfTarget_;  // the PDF asked for; the pages go to pdfTemp_ beside it until EndJob
+  std::string pdfTemp_;
   std::unique_ptr<QPainter> painter_;
   int y_ = 0;  // top of the next line on the current sheet, in device pixels
 };

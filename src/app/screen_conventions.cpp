@@ -40,8 +40,10 @@ bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
     if (held_ && IsWindowSwitch(reason)) return false;  // back from a message box or menu
     // A control of this window that still counts as focused lost it while the window was away.
+    // (Several trackers may watch one control; they all follow its own focus.)
     for (FocusTracker* other : std::vector<FocusTracker*>(Trackers()))
-      if (other != this && other->held_ && other->watched_->window() == watched_->window()) {
+      if (other != this && other->watched_ != watched_ && other->held_ &&
+          other->watched_->window() == watched_->window()) {
         other->held_ = false;
         emit other->lostFocus();
       }

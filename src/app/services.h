@@ -12,7 +12,8 @@ class QWidget;
 namespace calyxen {
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
-enum class MsgButtons { Ok, OkCancel, YesNo };
+// YesNoDefaultNo: Yes and No with No under Enter, for a step that cannot be undone.
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoDefaultNo };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 // Every message box of the program. `text` holds its lines joined by carriage returns ("\r");

@@ -57,5 +57,6 @@ int CmdSettings(Context& ctx, Args args);
 int CmdQuestions(Context& ctx, Args args);
 int CmdInstructions(Context& ctx, Args args);
 int CmdSetAccessCode(Context& ctx, Args args);
+int CmdVerifyLog(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

@@ -29,6 +29,8 @@ const Command kCommands[] = {
     {"questions", "questions export|import --language NAME [--output FILE | FILE]  a question table to and from CSV", CmdQuestions},
     {"instructions", "instructions --language NAME --index K  prints instruction text K (0..4)", CmdInstructions},
     {"set-access-code", "set-access-code               asks twice for a new access code and stores its hash", CmdSetAccessCode},
+    {"verify-log", "verify-log                    the data location's verification log: one line per completed\n"
+                   "                                verification, with each item it corrected", CmdVerifyLog},
 };
 
 void PrintUsage(std::ostream& os) {

@@ -148,8 +148,10 @@ Database Database::OpenWith(const std::string& path, bool exclusive, bool create
     if (sqlite3_db_readonly(d.db_, "main") == 1) {
       d.Execute("SELECT count(*) FROM sqlite_master");
     } else {
+      // Ended by a rollback: exclusive mode keeps the lock either way, and a commit would
+      // rewrite the header of a file another program wrote (or of an empty file) on opening.
       d.Execute("BEGIN EXCLUSIVE");
-      d.Execute("COMMIT");
+      d.Execute("ROLLBACK");
     }
   } else {
     // Reading the schema is what tells a database from any other file.

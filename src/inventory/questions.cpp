@@ -133,6 +133,13 @@ std::string CsvCellText(const std::optional<std::string>& value) {
   return out + "\"";
 }
 
+// A cell stored by an older editor as Windows-1252 is exported as UTF-8 like the rest: a file
+// mixing the two would be read back wholly as Windows-1252, changing every other accented letter.
+std::optional<std::string> Utf8Cell(std::optional<std::string> value) {
+  if (value && !IsValidUtf8(*value)) value = SiteTextToUtf8(*value);
+  return value;
+}
+
 bool IsWholeNumber(std::string_view s) {
   return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
@@ -317,7 +324,7 @@ std::string ExportQuestionsCsv(Database& db, std::string_view language) {
   for (; !rs.IsEOF(); rs.MoveNext()) {
     for (std::size_t c = 0; c < kQuestionColumns.size(); ++c) {
       if (c) out += ',';
-      out += CsvCellText(rs.Field(kQuestionColumns[c]));
+      out += CsvCellText(Utf8Cell(rs.Field(kQuestionColumns[c])));
     }
     out += "\r\n";
   }

@@ -101,6 +101,17 @@ bool ComboAcceptsChar(Combo combo, char c) {
   return c == 'N' || c == 'n' || (IsDigit(c) && c - '0' < count);
 }
 
+bool ComboTakesTyped(Combo combo, std::string_view textAfter, char typed) {
+  if (ComboAcceptsChar(combo, typed) || MatchCombo(combo, textAfter)) return true;
+  for (const std::string& item : ComboItems(combo)) {
+    if (textAfter.size() > item.size()) continue;
+    bool prefix = true;
+    for (std::size_t i = 0; i < textAfter.size() && prefix; ++i) prefix = Upper(textAfter[i]) == Upper(item[i]);
+    if (prefix) return true;
+  }
+  return false;
+}
+
 std::string DateOfBirthToStore(std::string_view text) {
   const std::string_view t = TrimText(text);
   if (!t.empty() && Upper(t[0]) == 'N') return "N";

@@ -38,6 +38,12 @@ std::optional<int> MatchCombo(Combo combo, std::string_view text);
 // The characters a list takes from the keyboard: its own code digits, "N" and "n".
 bool ComboAcceptsChar(Combo combo, char c);
 
+// Whether a list takes the character `typed`, which would make its text `textAfter`: always
+// when ComboAcceptsChar does; any other character only while the text still leads to an item
+// (it selects one, or is the beginning of one, without regard to case), so "F", "NA" and "N/"
+// can be typed and a stray key cannot.
+bool ComboTakesTyped(Combo combo, std::string_view textAfter, char typed);
+
 // The date of birth as stored: "N" when the trimmed text starts with "N" or "n", else the text
 // as typed.
 std::string DateOfBirthToStore(std::string_view text);

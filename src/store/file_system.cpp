@@ -49,6 +49,9 @@ void SyncFolderOf(const std::string& path) {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  PosixFileSystem() = default;
+  PosixFileSystem(ReplaceStep failAt, int err) : failAt_(failAt), failErr_(err) {}
+
   std::string ReadFile(const std::string& path) override {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "open");
@@ -122,18 +125,26 @@ class PosixFileSystem final : public FileSystem {
     }
     const std::string tmp = target + ".tmp-" + std::to_string(::getpid());
     {
-      Fd fd(::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+      // Owner-only until it takes the old file's mode: the file may hold client names.
+      Fd fd(Failing(ReplaceStep::CreateTemporary) ? -1 : ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
       if (fd.get() < 0) throw FileErrorFromErrno(errno, path, "create temporary file");
       try {
+        if (Failing(ReplaceStep::Write)) {
+          WriteAll(fd.get(), bytes.substr(0, bytes.size() / 2), path);
+          errno = failErr_;
+          throw FileErrorFromErrno(errno, path, "write");
+        }
         WriteAll(fd.get(), bytes, path);
-        if (::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
-        if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
+        if (st.st_mode != 0 && ::fchmod(fd.get(), st.st_mode & 07777) != 0)
+          throw FileErrorFromErrno(errno, path, "keep the file's permissions");
+        if (Failing(ReplaceStep::Flush) || ::fsync(fd.get()) != 0) throw FileErrorFromErrno(errno, path, "flush");
+        if (Failing(ReplaceStep::Close) || fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
       } catch (...) {
         ::unlink(tmp.c_str());
         throw;
       }
     }
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (Failing(ReplaceStep::Rename) || ::rename(tmp.c_str(), target.c_str()) != 0) {
       const int err = errno;
       ::unlink(tmp.c_str());
       throw FileErrorFromErrno(err, path, "rename");
@@ -170,6 +181,17 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Volume VolumeOf(const std::string& path) override { return LocalVolumeOf(path); }
+
+ private:
+  // True (with errno set) when a test asked this step of a replace to fail.
+  bool Failing(ReplaceStep step) const {
+    if (!failAt_ || *failAt_ != step) return false;
+    errno = failErr_;
+    return true;
+  }
+
+  std::optional<ReplaceStep> failAt_;
+  int failErr_ = 0;
 };
 
 }  // namespace
@@ -177,6 +199,10 @@ class PosixFileSystem final : public FileSystem {
 FileSystem& LocalFileSystem() {
   static PosixFileSystem fs;
   return fs;
+}
+
+std::unique_ptr<FileSystem> LocalFileSystemFailingAt(ReplaceStep step, int err) {
+  return std::make_unique<PosixFileSystem>(step, err);
 }
 
 }  // namespace calyxen

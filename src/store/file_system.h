@@ -3,6 +3,7 @@
 // marker files goes through a FileSystem, so a test can stand in a medium that is write
 // protected, full or failing without needing a real one.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,5 +59,11 @@ class FileSystem {
 
 // The real file system.
 FileSystem& LocalFileSystem();
+
+// The steps of a whole-file replace (ReplaceFile), in order.
+enum class ReplaceStep { CreateTemporary, Write, Flush, Close, Rename };
+// The real file system whose whole-file replaces fail at `step` with the system error `err` (a
+// write fails after half the bytes), for tests of what a failure half-way leaves behind.
+std::unique_ptr<FileSystem> LocalFileSystemFailingAt(ReplaceStep step, int err);
 
 }  // namespace calyxen

@@ -201,6 +201,10 @@ void SavePrintDOSSetting(const std::string& iniPath, bool flag, FileSystem& fs) 
   WriteProfileString(iniPath, "Settings", "PrintDOS", flag ? "True" : "False", fs);
 }
 
+std::string GetPrinterPortSetting(const std::string& iniPath, FileSystem& fs) {
+  return FindProfileString(iniPath, "Settings", "PrinterPort", fs).value_or(std::string());
+}
+
 void WriteSystemDB(const std::string& iniPath, const std::string& programDir, FileSystem& fs) {
   WriteProfileString(iniPath, "Options", "SystemDB", JoinPath(programDir, "rozave.mda"), fs);
 }

@@ -34,6 +34,9 @@ bool GetNumLockSetting(const std::string& iniPath, FileSystem& fs = LocalFileSys
 void SaveNumLockSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
 bool GetPrintDOSSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
 void SavePrintDOSSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
+// [Settings] PrinterPort: where reports go when printed raw, a device file (/dev/usb/lp0) or
+// the name of a printer queue that takes raw jobs; empty when not set.
+std::string GetPrinterPortSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
 // [Options] SystemDB := the program folder's workgroup file name, rewritten on every start.
 void WriteSystemDB(const std::string& iniPath, const std::string& programDir, FileSystem& fs = LocalFileSystem());
 

@@ -128,7 +128,9 @@ TEST_F(MainMenuTest, DataDiskChangedUnderTheProgram) {
   const std::string original = testing::ReadBytes(state.DataFile);
   testing::WriteBytes(state.DataFile, original + testing::DataFileOf({"Intruder"}));
   messages.onShow = [&](const ScriptedMessages::Box&) { testing::WriteBytes(state.DataFile, original); };
-  WhenModal("frmPlaceholder", [](QWidget* screen) { QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return); });
+  WhenModal("frmSelectEntryMethod", [](QWidget* screen) {
+    QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice2"), Qt::Key_Return);  // "Cancel New Client Entry"
+  });
   Press(1);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].title, "Data Disk Changed");

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "app/print_report.h"
 #include "app/qt_services.h"
 #include "gui_support.h"
 
@@ -57,11 +58,76 @@ TEST(QtPrinter, ReportsWhatCannotBePrinted) {
   } catch (const PrinterError& e) {
     EXPECT_NE(std::string(e.what()).find("PrinterPort"), std::string::npos) << e.what();
   }
-  // A device file (here an ordinary file standing in for one) gets the bytes unchanged.
+  // A device file (here an ordinary file standing in for one) gets the bytes unchanged, after
+  // whatever it held.
   const std::string report = "report\r\n\f\r\n";
   testing::WriteBytes(dir / "REPORT.PRN", report);
+  testing::WriteBytes(dir / "lp0", "earlier job|");
   printer.CopyToPort(dir / "REPORT.PRN", dir / "lp0");
-  EXPECT_EQ(testing::ReadBytes(dir / "lp0"), report);
+  EXPECT_EQ(testing::ReadBytes(dir / "lp0"), "earlier job|" + report);
+  // A port that does not exist is never created: the message names it and says why.
+  try {
+    printer.CopyToPort(dir / "REPORT.PRN", dir / "lp1");
+    ADD_FAILURE() << "a missing port took the report";
+  } catch (const PrinterError& e) {
+    EXPECT_FALSE(e.unreachable());
+    EXPECT_EQ(std::string(e.what()), "The printer port " + std::string(dir / "lp1") +
+                                         " cannot be opened: No such file or directory");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "lp1"));
+}
+
+// The PDF appears under its name only when the job has ended well; until then, and after a
+// failure, nothing but the old file is there.
+TEST(QtPrinter, APdfTakesItsNameOnlyWhenWhole) {
+  testing::TempDir dir;
+  const std::string pdf = dir / "filed.pdf";
+  testing::WriteBytes(pdf, "old report");
+  QtPrinter printer;
+  printer.StartJob({"Report", "Courier New", 11.5, pdf});
+  printer.PrintPage("       CALYXEN\r\n");
+  EXPECT_EQ(testing::ReadBytes(pdf), "old report");
+  printer.EndJob();
+  EXPECT_EQ(ReadPdf(pdf).pages, 1);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"filed.pdf"});
+  EXPECT_EQ(std::filesystem::status(pdf).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // A job abandoned half way (the printer object goes) leaves the finished PDF as it was.
+  const std::string before = testing::ReadBytes(pdf);
+  {
+    QtPrinter abandoned;
+    abandoned.StartJob({"Report", "Courier New", 11.5, pdf});
+    abandoned.PrintPage("half a report\r\n");
+  }
+  EXPECT_EQ(testing::ReadBytes(pdf), before);
+  names.clear();
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"filed.pdf"});
+}
+
+// A report of three pages through Qt printing: three sheets, each with its page's text.
+TEST(QtPrinter, AThreePageReportGivesThreeSheets) {
+  testing::TempDir dir;
+  const std::string pdf = dir / "report.pdf";
+  std::string report;
+  for (int page = 1; page <= 3; ++page) {
+    if (page > 1) report += "\f\r\n";
+    for (int line = 1; line <= 40; ++line)
+      report += "       Page " + std::to_string(page) + " line " + std::to_string(line) + " \xe9tude\r\n";
+  }
+  QtPrinter printer;
+  PrintReportText(printer, report, {"Report", "Courier New", 11.5, pdf});
+  const PdfText read = ReadPdf(pdf);
+  EXPECT_EQ(read.pages, 3);
+  const QStringList sheets = read.text.split('\f');
+  ASSERT_GE(sheets.size(), 3);
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_TRUE(sheets[page - 1].contains(QString("Page %1 line 1 \u00e9tude").arg(page))) << page;
+    EXPECT_TRUE(sheets[page - 1].contains(QString("Page %1 line 40 \u00e9tude").arg(page))) << page;
+  }
 }
 
 TEST(QtSoundPlayer, AMissingFileIsASoundError) {

@@ -117,6 +117,22 @@ TEST(Cli, AMissingProgramFolderOrDataLocationIsSaidSo) {
                        ": no data location remembered ([Path] FilePath); give --data-dir DIR\n");
 }
 
+TEST(CliVerifyLog, PrintsTheLogOfTheDataLocation) {
+  TempDir disk;
+  auto r = RunCli("--data-dir " + ShellQuote(disk.path()) + " verify-log");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "No verification recorded on " + disk.path() + "\n");
+  WriteBytes(disk / "VERIFY.LOG", "2024-05-06 09:03:07  slot 3  test date 03/04/2024  no corrections\r\n"
+                                  "2024-05-06 09:10:00  slot 4  test date 03/04/2024  corrected 5:1->2\r\n");
+  r = RunCli("--data-dir " + ShellQuote(disk.path()) + " verify-log");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "2024-05-06 09:03:07  slot 3  test date 03/04/2024  no corrections\n"
+                   "2024-05-06 09:10:00  slot 4  test date 03/04/2024  corrected 5:1->2\n");
+  r = RunCli("--data-dir " + ShellQuote(disk / "gone") + " verify-log");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find(disk / "gone"), std::string::npos) << r.err;
+}
+
 TEST(CliCheckSite, EveryLineNamesTheFileThenTheLineThenTheProblem) {
   // A folder with the database unreadable, the scoring tables cut short and the rest missing.
   TempDir program;

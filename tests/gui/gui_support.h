@@ -34,9 +34,11 @@ struct SwitchableMedium : FileSystem {
   void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
   void WriteAt(const std::string& p, std::uint64_t o, std::string_view b) override { Refuse(p); real.WriteAt(p, o, b); }
   // CX.ini is in the program folder, not on the medium: refused only while that folder is read-only.
+  // The data file is on the medium: its whole-file replace is refused while it is write protected.
   bool programFolderReadOnly = false;
   void ReplaceFile(const std::string& p, std::string_view b) override {
     if (programFolderReadOnly) throw FileErrorFromErrno(EROFS, p);
+    if (std::filesystem::path(p).filename() == kDataFileName) Refuse(p);
     real.ReplaceFile(p, b);
   }
   void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }

@@ -16,6 +16,7 @@ namespace {
 
 using testing::RunSql;
 using testing::TempDir;
+using testing::ReadBytes;
 using testing::WriteBytes;
 
 // Three items stored out of order; item 2 has an empty third choice, item 3 a Null one.
@@ -55,6 +56,20 @@ TEST(Database, ExclusiveOpenKeepsOthersOut) {
   }
   Database again = Database::Open(path, true);  // the destructor closed the first
   EXPECT_EQ(again.OpenRecordset("SELECT * FROM English").RecordCount(), 3);
+}
+
+// Opening only reads: holding the file exclusively must not write into it (the engine writes a
+// first page into an empty file, or a new header into a damaged one, when a write lock is committed).
+TEST(Database, ExclusiveOpenChangesNoByte) {
+  TempDir dir;
+  const std::string written = dir / "written.mdb";
+  RunSql(written, kSmall);
+  WriteBytes(dir / "empty.mdb", "");
+  for (const std::string& path : {written, std::string(dir / "empty.mdb")}) {
+    const std::string before = ReadBytes(path);
+    Database::Open(path, true).Close();
+    EXPECT_EQ(ReadBytes(path), before) << path;
+  }
 }
 
 TEST(Database, TablesInTheDatabaseOrderWithoutEngineTables) {

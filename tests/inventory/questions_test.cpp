@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "store/cp1252.h"
 #include "store/file_error.h"
 #include "run_sql.h"
 #include "test_support.h"
@@ -133,6 +134,20 @@ TEST(QuestionsCsv, RoundTripKeepsEveryTextAndNullApartFromEmpty) {
     rs.MoveNext();
   }
   EXPECT_TRUE(rs.IsEOF());
+}
+
+// A table may hold a text an older editor stored as Windows-1252 beside UTF-8 ones: the export
+// stays UTF-8, so reading it back keeps both texts as they read on screen.
+TEST(QuestionsCsv, ExportIsUtf8WhenACellIsWindows1252) {
+  auto rows = StandardRows();
+  rows[0].TestQuestion = "\xBFQu\xE9 d\xED" "a?";  // "¿Qué día?" in Windows-1252
+  rows[1].TestQuestion = "Más o menos";
+  const std::string csv = CsvOf(rows);
+  EXPECT_TRUE(IsValidUtf8(csv));
+  std::vector<QuestionRow> back;
+  ASSERT_TRUE(ParseQuestionsCsv("q.csv", csv, back).empty());
+  EXPECT_EQ(back[0].TestQuestion, "¿Qué día?");
+  EXPECT_EQ(back[1].TestQuestion, "Más o menos");
 }
 
 TEST(QuestionsCsv, BadRowsAreReportedAndTheDatabaseIsLeftAlone) {

@@ -126,6 +126,28 @@ TEST(ClientFields, EachComboTakesItsOwnDigitsAndN) {
   EXPECT_FALSE(ComboAcceptsChar(Combo::Gender, '7'));
 }
 
+TEST(ClientFields, ALetterIsTakenOnlyWhileItLeadsToAnItem) {
+  const struct {
+    Combo combo;
+    const char* textAfter;
+    bool taken;
+  } cases[] = {
+      {Combo::Gender, "F", true},    {Combo::Gender, "m", true},     {Combo::Gender, "7", false},
+      {Combo::Gender, "X", false},   {Combo::Gender, "Fx", true},    // first letter decides for sex
+      {Combo::Race, "NA", true},     {Combo::Race, "N/", true},      {Combo::Race, "Nx", false},
+      {Combo::Race, "cau", true},    {Combo::Race, " ", false},      {Combo::Marital, "S", true},
+      {Combo::Marital, "SE", true},  {Combo::Marital, "Q", false},   {Combo::Education, "G.E", true},
+      {Combo::Education, "g.e", true}, {Combo::Education, "Gx", false}, {Combo::Education, "9", false},
+  };
+  for (const auto& c : cases) {
+    const std::string_view t = c.textAfter;
+    EXPECT_EQ(ComboTakesTyped(c.combo, t, t.back()), c.taken) << static_cast<int>(c.combo) << " \"" << t << '"';
+  }
+  // The combo's own digits and N stay taken whatever the text already held.
+  EXPECT_TRUE(ComboTakesTyped(Combo::Marital, "5", '5'));
+  EXPECT_TRUE(ComboTakesTyped(Combo::Race, "Xn", 'n'));
+}
+
 TEST(ClientFields, DateOfBirthStoredAsNWhenNotGiven) {
   EXPECT_EQ(DateOfBirthToStore("N//"), "N");
   EXPECT_EQ(DateOfBirthToStore("n/a"), "N");

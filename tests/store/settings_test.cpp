@@ -26,6 +26,26 @@ TEST(Settings, MissingFileGivesTheDefaults) {
   EXPECT_FALSE(std::filesystem::exists(ini));  // reading never creates the file
 }
 
+TEST(Settings, PrinterPortIsReadWholeAndIsEmptyWhenNotSet) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  EXPECT_EQ(GetPrinterPortSetting(ini), "");
+  const std::string longPort = "/dev/serial/by-id/usb-Office_Line_Printer_" + std::string(120, '0') + "-if00";
+  const struct {
+    std::string line, port;
+  } cases[] = {
+      {"PrinterPort=/dev/usb/lp0", "/dev/usb/lp0"},
+      {"printerport = office-raw ", "office-raw"},
+      {"PrinterPort=\"Front Desk\"", "Front Desk"},
+      {"PrinterPort=" + longPort, longPort},
+      {"PrinterPort=", ""},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(ini, "[Path]\r\nFilePath=a:\r\n[Settings]\r\nPrintDOS=True\r\n" + c.line + "\r\n");
+    EXPECT_EQ(GetPrinterPortSetting(ini), c.port) << c.line;
+  }
+}
+
 TEST(Settings, ReadsFollowPrivateProfileRules) {
   const std::string sixty(60, 'x');
   const struct {

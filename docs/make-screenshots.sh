@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# Makes the staff guide's pictures (docs/pictures/NAME.png) from the demo site, so they can be
+# made again whenever a screen changes. For each picture the program is started afresh under
+# Xvfb on a scratch copy of the demo site, driven by key presses to its screen as a user would
+# drive it, and the screen is captured, trimmed to the windows shown and reduced to a palette.
+#
+#   docs/make-screenshots.sh [BUILD_DIR] [NAME...]
+#     BUILD_DIR   the build folder holding calyxen, calyxen-cli and the sample site (default: build)
+#     NAME        make only these pictures (default: all)
+#   DISPLAY_NUM   the Xvfb display number to use (default 98)
+#
+# A screen that still stands in as a placeholder (src/app/child_screens.cpp) is skipped, and so
+# is every picture whose road passes through it. A road that no longer leads to its screen (a
+# window that does not appear) is reported, its old picture is kept, and the script ends with
+# status 1.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+build=$(cd "${1:-$root/build}" && pwd)
+[ $# -gt 0 ] && shift
+only=("$@")
+pictures=$here/pictures
+display=:${DISPLAY_NUM:-98}
+screen_size=1024x768x24
+
+for tool in Xvfb xdotool convert; do
+  command -v "$tool" >/dev/null || { echo "make-screenshots.sh: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$build/calyxen" ] || { echo "make-screenshots.sh: no program at $build/calyxen; build first" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+Xvfb "$display" -screen 0 "$screen_size" -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+mkdir -m 700 "$scratch/runtime"
+export XDG_RUNTIME_DIR=$scratch/runtime
+unset CALYXEN_PROGRAM_DIR
+
+# A fresh copy of the demo site for each picture: its own program folder and data location.
+fresh_site() {
+  rm -rf "$scratch/program" "$scratch/disk"
+  mkdir -p "$scratch/program" "$scratch/disk"
+  cp "$build"/site-demo-disk-template/* "$scratch/disk/"
+  for f in "$build"/CX_32.mdb "$build"/*.TXT "$build"/*.txt; do cp "$f" "$scratch/program/"; done
+  local cli=("$build/calyxen-cli" --program-dir "$scratch/program")
+  "${cli[@]}" settings set Path FilePath "$scratch/disk" >/dev/null
+  "${cli[@]}" settings set Settings PrintDOS False >/dev/null
+  "${cli[@]}" settings set Settings NumLock False >/dev/null
+}
+
+# The newest visible window whose title is exactly $1, waited for up to ten seconds.
+window_named() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# A screen still standing in as a placeholder, by its caption.
+placeholder() {
+  grep -qF "ShowPlaceholder(state, QStringLiteral(\"$1\")" "$root/src/app/child_screens.cpp"
+}
+
+failed=()
+made=()
+skipped=()
+
+# picture NAME "CAPTION|CAPTION..." STEP...
+#   CAPTIONs: the screens on the road (skipped while one is a placeholder).
+#   STEP: wait:TITLE (wait for that window and give it the keyboard), type:TEXT, sleep:SECONDS,
+#         or an xdotool key name (Tab, Return, Down, alt+o, ...).
+picture() {
+  local name=$1 road=$2
+  shift 2
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then return 0; fi
+  local caption
+  IFS='|' read -r -a captions <<<"$road"
+  for caption in "${captions[@]}"; do
+    if [ -n "$caption" ] && placeholder "$caption"; then
+      skipped+=("$name ($caption is not there yet)")
+      return 0
+    fi
+  done
+  fresh_site
+  "$build/calyxen" --program-dir "$scratch/program" >"$scratch/program.log" 2>&1 &
+  program_pid=$!
+  local step id ok=1
+  for step in wait:Calyxen "$@"; do
+    case "$step" in
+      wait:*)
+        if ! id=$(window_named "${step#wait:}"); then
+          failed+=("$name: the window \"${step#wait:}\" did not appear")
+          ok=0
+          break
+        fi
+        xdotool windowfocus --sync "$id" 2>/dev/null || true
+        sleep 0.3;;
+      type:*) xdotool type --delay 30 "${step#type:}";;
+      sleep:*) sleep "${step#sleep:}";;
+      *) xdotool key --delay 60 "$step";;
+    esac
+    sleep 0.25
+  done
+  if [ "$ok" = 1 ]; then
+    sleep 0.8
+    import -window root "$scratch/shot.png"
+    # Trimmed to the windows shown (the bare screen is black) and reduced to a small palette.
+    convert "$scratch/shot.png" -bordercolor black -border 1 -trim +repage +dither -colors 48 \
+      -define png:compression-level=9 "PNG8:$scratch/$name.png"
+    mkdir -p "$pictures"
+    mv "$scratch/$name.png" "$pictures/$name.png"
+    made+=("$name")
+  fi
+  kill "$program_pid" 2>/dev/null || true
+  wait "$program_pid" 2>/dev/null || true
+  program_pid=
+}
+
+# The client typed into the client form by the pictures of a new client.
+new_client=(type:"Jordan Avery" Return type:34 Return type:04121991 Return
+            type:F Return type:1 Return type:4 Return type:1 Return)
+
+# The main menu: client 3 chosen in the list.
+picture main-menu "" Down Down Down
+# Choosing a data location (Options, Select Drive).
+picture select-drive "" alt+o d wait:"Select Drive"
+# A new client: the entry method, the client form, the language, the test.
+picture entry-method "Entry Method" Tab Tab Return wait:"Entry Method"
+picture client-form "Entry Method|Client Information" Tab Tab Return wait:"Entry Method" Return \
+  wait:"Client Information" "${new_client[@]}"
+picture language "Entry Method|Client Information" Tab Tab Return wait:"Entry Method" Return \
+  wait:"Client Information" "${new_client[@]}" Return wait:"Select Presentation Language"
+picture test-instructions "Entry Method|Client Information|Question Presentation" Tab Tab Return \
+  wait:"Entry Method" Return wait:"Client Information" "${new_client[@]}" Return \
+  wait:"Select Presentation Language" Return wait:"Presentation Note" Return wait:"Question Presentation"
+picture question "Entry Method|Client Information|Question Presentation" Tab Tab Return \
+  wait:"Entry Method" Return wait:"Client Information" "${new_client[@]}" Return \
+  wait:"Select Presentation Language" Return wait:"Presentation Note" Return wait:"Question Presentation" \
+  Return sleep:0.5 Return sleep:0.5 Down Down
+# Keying an answer sheet: the first answers typed.
+picture answer-sheet "Entry Method|Client Information|Offender Responses" Tab Tab Return \
+  wait:"Entry Method" Tab Return wait:"Client Information" "${new_client[@]}" Return \
+  wait:"Offender Responses" type:1212211221
+# Supervisor options, their reports tab, and the report viewer behind the access code.
+picture supervisor-options "Supervisor Options" Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options"
+picture access-code "Supervisor Options" Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options" \
+  Tab Return sleep:1
+picture report-viewer "Supervisor Options|Client Report" Down Down Down Down Tab Tab Tab Return \
+  wait:"Supervisor Options" Tab Return sleep:1 type:K Return wait:"Client Report"
+# Verification of client 4's keyed answers.
+picture verification "Supervisor Options|Test Data Input Verification" Down Down Down Down Tab Tab Tab Return \
+  wait:"Supervisor Options" alt+v Tab Return wait:"Test Data Input Verification" type:12122
+# Deleting names at the end of a medium.
+picture delete-names "Supervisor Options" Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options" alt+d
+
+echo "made: ${made[*]:-none}"
+[ ${#skipped[@]} -eq 0 ] || printf 'skipped: %s\n' "${skipped[@]}"
+if [ ${#failed[@]} -gt 0 ]; then
+  printf 'FAILED: %s\n' "${failed[@]}" >&2
+  exit 1
+fi

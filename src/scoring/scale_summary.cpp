@@ -1,0 +1,14 @@
+#include "scoring/scale_summary.h"
+
+namespace calyxen {
+
+std::string ScaleSummaryText(const ScoringRun& run) {
+  std::string text = "Scale, %ile, Raw Points\r";
+  for (int k = 1; k <= 6; ++k) {
+    const std::string score = run.Scored(k) ? std::to_string(run.ScaleScores[k]) + "%" : "not scored";
+    text += std::string(ScaleNames[k]) + ",  " + score + ",  " + std::to_string(run.RawScores[k]) + "\r";
+  }
+  return text;
+}
+
+}  // namespace calyxen

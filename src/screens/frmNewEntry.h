@@ -1,0 +1,93 @@
+#pragma once
+// frmNewEntry ("Offender Responses"): staff key the answers of a paper answer sheet. One grid per
+// answer type side by side, one row per item; a digit marks the item's answer and the cursor moves
+// down the sheet by itself. "Save" stores the answers, "Check" stores and scores them at once,
+// "Cancel" leaves.
+#include <QColor>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/calyxen_form.h"
+#include "inventory/answer_sheet.h"
+#include "store/client_record.h"
+
+class QLabel;
+class QTableWidget;
+
+namespace calyxen {
+
+class AnswerGrid;
+
+class frmNewEntry : public CalyxenForm {
+  Q_OBJECT
+ public:
+  // Item rows a grid shows at once.
+  static constexpr int kVisibleRows = 17;
+
+  frmNewEntry(AppState& state, QWidget* parent = nullptr);
+
+  // Reads the items and answer types from the question database and builds the sheet with the
+  // current client's answers marked. False (the error shown) when the database cannot give the
+  // sheet; the form is then not shown.
+  bool LoadSheet();
+
+  // Makes (row, column) the grid's current cell and shows the two colours in picGridColor.
+  void SetGridCellColor(QTableWidget* grid, int row, int column, const QColor& back, const QColor& text);
+
+  // The answers as keyed so far (EntryAnswers): item i at index i - 1.
+  const std::string& EntryAnswers() const { return entry_; }
+  const SheetLayout& Layout() const { return layout_; }
+  // The grid that has the cursor and its current row (1-based).
+  SheetPos Cursor() const { return {current_, rows_.empty() ? 1 : rows_[current_]}; }
+  // The row drawn highlighted in grid k; 0 when none is.
+  int LitRow(int k) const { return lit_[k]; }
+
+ protected:
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
+
+ private:
+  friend class AnswerGrid;
+  void BuildGrids();
+  void DrawRow(int k, int row, bool lit);
+  void Highlight(int k, int row);
+  void Unhighlight(int k);
+  void MoveTo(SheetPos pos);
+  // Moves as the step says, or beeps where it ran into an end of the sheet.
+  void Follow(const SheetStep& step);
+  void ScrollIntoView(int k, int row);
+  // Key handling of grid k.
+  void KeyDigit(int k, QChar key);
+  void KeyDown(int k);
+  void KeyUp(int k);
+  void ClickRow(int k, int row);
+  void GridFocused(int k);
+  void GridLeft(int k);
+
+  void Save();
+  void Check();
+  void Cancel();
+  // The keyed answers into the current client's record, saved to the data disk. On failure the
+  // record in memory goes back to what the disk holds.
+  bool StoreAnswers();
+
+  QLabel* lblClientName_;
+  QWidget* frEntry_;
+  QLabel* picGridColor_;
+  std::vector<AnswerGrid*> grids_;
+  std::vector<QLabel*> labels_;
+
+  SheetLayout layout_;
+  std::string entry_;       // EntryAnswers
+  std::vector<int> rows_;   // per grid, the current (remembered) row
+  std::vector<int> lit_;    // per grid, the row drawn highlighted; 0 = none
+  int current_ = 0;         // the grid that has the cursor
+  ClientRecord saved_;      // the record as the data disk holds it
+  bool recordWritten_ = false;  // "Check" wrote a new client's record past the counted ones
+};
+
+// The answer sheet of CurrentClient, as ShowNewEntry opens it.
+bool RunNewEntry(AppState& state, QWidget* parent);
+
+}  // namespace calyxen

@@ -1,0 +1,85 @@
+#pragma once
+// frmPresentQA: the on-screen test. The client, alone at the keyboard, reads (and hears) the
+// instructions and the 140 items one at a time and answers each with the arrows and Enter; F10
+// shows the previous item again. At the end the response string is saved with the client's
+// record and the client is counted. Shift+Alt+F10 lets the staff abandon the test: nothing is
+// saved. The answers live in memory only until the end.
+#include <QString>
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/calyxen_form.h"
+#include "app/services.h"
+#include "inventory/presentation.h"
+
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace calyxen {
+
+class frmPresentQA : public CalyxenForm {
+  Q_OBJECT
+ public:
+  frmPresentQA(AppState& state, const std::string& language, QWidget* parent = nullptr);
+  ~frmPresentQA() override;
+
+  // The question table and the sound folder ("English", "Spanish").
+  const std::string Language;
+
+  // Reads the language's question rows and sound folder once. False (the error shown) when the
+  // table cannot be read or holds no items.
+  bool Load();
+
+  bool AudioEnabled() const { return AudioEnabled_; }
+  const Presentation& Course() const { return *course_; }
+
+ protected:
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
+  void EscapePressed() override {}  // the client cannot leave the test
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool Spanish() const;
+  void Apply(const PresentationStep& step);
+  void ShowItem();
+  void TestInstructions(int section);
+  void CloseInstructions();
+  void FocusQuestion();
+  void OnQuestionFocused();
+  void SetQuestionLook(bool focused);
+  void SetChoiceTextBold(int i, bool bold);
+  QString ArrowHelp() const;
+  void ShowSectionEndNote();
+  void ShowFinalNote();
+  void GoBack();
+  void Finish();
+  void Abandon();
+  void PlaySound(const std::optional<std::string>& name);
+  void CloseSound();
+  void ShowSoundError(const SoundError& error);
+
+  std::unique_ptr<Presentation> course_;
+  SoundCatalog sounds_;
+  InstructionTexts InstructionText;
+  bool AudioEnabled_ = true;
+  bool updating_ = false;  // the screen is being changed: focus changes play nothing
+
+  QWidget* frQandA_;
+  QGroupBox* fraInstructions_;
+  QPlainTextEdit* txtInstructions_;
+  QGroupBox* fraQuestions_;
+  QPlainTextEdit* txtQuestion_;
+  QGroupBox* fraAnswer_;
+  std::array<QLabel*, kMaxChoices> txtButtonText_{};
+};
+
+// Runs the on-screen test of CurrentClient in `language`: true (and ProceedFlag) when the client
+// finished it and the record was saved and counted; false after Shift+Alt+F10 or when the
+// question table cannot be read, with the new client blanked and CurrentClient 1.
+bool PresentQA(AppState& state, QWidget* parent, const std::string& language);
+
+}  // namespace calyxen

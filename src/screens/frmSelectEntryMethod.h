@@ -1,0 +1,46 @@
+#pragma once
+// frmSelectEntryMethod: how a new client's answers are collected. "Administer Test to Client"
+// takes the client's details, the language and then the on-screen test, and afterwards keeps the
+// screen until staff type the access code; "Enter Test Data from Answer Sheet" takes the details
+// and then the answers keyed from the paper sheet.
+#include <string>
+
+#include "app/calyxen_form.h"
+
+class QLabel;
+class QStackedWidget;
+
+namespace calyxen {
+
+class frmSelectEntryMethod : public CalyxenForm {
+  Q_OBJECT
+ public:
+  frmSelectEntryMethod(AppState& state, QWidget* parent = nullptr);
+
+ protected:
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
+
+ private:
+  void AdministerTest();
+  void EnterFromAnswerSheet();
+  // The languages the question database offers; false (after telling staff why) when it offers
+  // none or cannot be read, so the test cannot be given on screen.
+  bool LanguagesReady(int& count, std::string& first);
+  // True when the language table can carry the whole test; otherwise staff are told why.
+  bool PresentationFit(const std::string& language);
+  // The new client does not go on: its slot is blanked in memory.
+  void GiveUpNewClient();
+
+  QStackedWidget* stack_;
+  QWidget* fraSelectMethod_;
+  QWidget* frBlank_;
+  QLabel* lblClientName_;
+};
+
+// The shape-lit twins of ResetMenuChoices and SelectMenuChoice: shapes 0..n blue and their
+// captions normal; then shape k light blue and its caption bold.
+void ClearShpButtonColor(QWidget* form, int n);
+void SetShpButtonColor(QWidget* form, int n, int k);
+
+}  // namespace calyxen

@@ -1,0 +1,45 @@
+#pragma once
+// frmVerify, "Test Data Input Verification": a second operator keys the current client's 140
+// answers again from the paper sheet; items that differ from the stored answers are keyed a third
+// time, and the result is saved and written to the verification log. The passes themselves are
+// the core's (inventory/verification.h); the form shows them and handles the keys.
+#include "app/calyxen_form.h"
+#include "inventory/verification.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace calyxen {
+
+class frmVerify : public CalyxenForm {
+  Q_OBJECT
+ public:
+  // `limits`: the codes each item accepts, as the answer sheet keys them.
+  frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent = nullptr);
+
+ protected:
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void KeyTyped(char key);
+  void Backspace();
+  void RefreshLabels();
+  void PassEnded(VerifyStep step);
+  // Saves the response string and logs the verification; false when the record could not be saved.
+  bool SaveAndLog(const std::string& final);
+
+  CodeLimits limits_;
+  VerifySession session_;
+  QGroupBox* frAll_;
+  QGroupBox* Frame1_;
+  QLabel* lblCurQuestion_;
+  QLineEdit* txtCurQuestion_;
+  QLabel* lblPrevQuestion_;
+  QLineEdit* txtPrevQuestion_;
+  QLabel* lblProgress_;
+};
+
+}  // namespace calyxen

@@ -1,0 +1,33 @@
+#pragma once
+// frmViewReport: the current client's report composed afresh and shown in the report font, to
+// read, print or save as a PDF.
+#include "app/calyxen_form.h"
+
+class QPlainTextEdit;
+
+namespace calyxen {
+
+class frmViewReport : public CalyxenForm {
+  Q_OBJECT
+ public:
+  frmViewReport(AppState& state, QWidget* parent = nullptr);
+
+  // Composes REPORT.PRN for CurrentClient and shows it; false (the failure shown, nothing to
+  // print) when the report could not be made.
+  bool LoadReport();
+
+ protected:
+  void Activated() override;
+  void cmdMenuChoice_Click(int index) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SaveAsPdf();
+
+  QPlainTextEdit* Text1_;
+};
+
+// Shows the viewer modally for CurrentClient.
+void ShowViewReport(AppState& state, QWidget* parent);
+
+}  // namespace calyxen
