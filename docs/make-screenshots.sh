@@ -2,7 +2,7 @@
 # Makes the staff guide's pictures (docs/pictures/NAME.png) from the demo site, so they can be
 # made again whenever a screen changes. For each picture the program is started afresh under
 # Xvfb on a scratch copy of the demo site, driven by key presses to its screen as a user would
-# drive it, and the screen is captured, trimmed to the windows shown and reduced to a palette.
+# drive it, and the screen's window is captured and reduced to a small palette.
 #
 #   docs/make-screenshots.sh [BUILD_DIR] [NAME...]
 #     BUILD_DIR   the build folder holding calyxen, calyxen-cli and the sample site (default: build)
@@ -81,8 +81,9 @@ skipped=()
 
 # picture NAME "CAPTION|CAPTION..." STEP...
 #   CAPTIONs: the screens on the road (skipped while one is a placeholder).
-#   STEP: wait:TITLE (wait for that window and give it the keyboard), type:TEXT, sleep:SECONDS,
-#         or an xdotool key name (Tab, Return, Down, alt+o, ...).
+#   STEP: wait:TITLE (wait for that window, give it the keyboard; the picture shows this window),
+#         over:TITLE (the same for a window standing over it, which the picture shows on it),
+#         type:TEXT, sleep:SECONDS, or an xdotool key name (Tab, Return, Down, alt+o, ...).
 picture() {
   local name=$1 road=$2
   shift 2
@@ -98,15 +99,16 @@ picture() {
   fresh_site
   "$build/calyxen" --program-dir "$scratch/program" >"$scratch/program.log" 2>&1 &
   program_pid=$!
-  local step id ok=1
-  for step in wait:Calyxen "$@"; do
+  local step id target= ok=1
+  for step in wait:Calyxen sleep:1 "$@"; do
     case "$step" in
-      wait:*)
-        if ! id=$(window_named "${step#wait:}"); then
-          failed+=("$name: the window \"${step#wait:}\" did not appear")
+      wait:* | over:*)
+        if ! id=$(window_named "${step#*:}"); then
+          failed+=("$name: the window \"${step#*:}\" did not appear")
           ok=0
           break
         fi
+        [[ "$step" == wait:* ]] && target=$id
         xdotool windowfocus --sync "$id" 2>/dev/null || true
         sleep 0.3;;
       type:*) xdotool type --delay 30 "${step#type:}";;
@@ -117,9 +119,13 @@ picture() {
   done
   if [ "$ok" = 1 ]; then
     sleep 0.8
+    # The screen's own window, with whatever stands over it (the program has no window frames).
+    local geometry
+    geometry=$(xdotool getwindowgeometry --shell "$target" | awk -F= '
+      $1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
+      END { printf "%dx%d+%d+%d", w, h, x, y }')
     import -window root "$scratch/shot.png"
-    # Trimmed to the windows shown (the bare screen is black) and reduced to a small palette.
-    convert "$scratch/shot.png" -bordercolor black -border 1 -trim +repage +dither -colors 48 \
+    convert "$scratch/shot.png" -crop "$geometry" +repage +dither -colors 48 \
       -define png:compression-level=9 "PNG8:$scratch/$name.png"
     mkdir -p "$pictures"
     mv "$scratch/$name.png" "$pictures/$name.png"
@@ -133,39 +139,33 @@ picture() {
 # The client typed into the client form by the pictures of a new client.
 new_client=(type:"Jordan Avery" Return type:34 Return type:04121991 Return
             type:F Return type:1 Return type:4 Return type:1 Return)
+add_client=(Tab Return wait:"Entry Method" Return wait:"Client Information" "${new_client[@]}" Return)
+start_test=("${add_client[@]}" wait:"Select Presentation Language" Return over:"Presentation Note" Return
+            wait:"Question Presentation")
+# Client 4 chosen in the main menu's list, then Supervisor Options.
+supervisor=(Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options")
 
-# The main menu: client 3 chosen in the list.
-picture main-menu "" Down Down Down
-# Choosing a data location (Options, Select Drive).
+picture main-menu "" wait:Calyxen Down Down Down
 picture select-drive "" alt+o d wait:"Select Drive"
-# A new client: the entry method, the client form, the language, the test.
-picture entry-method "Entry Method" Tab Tab Return wait:"Entry Method"
-picture client-form "Entry Method|Client Information" Tab Tab Return wait:"Entry Method" Return \
+picture entry-method "Entry Method" Tab Return wait:"Entry Method"
+picture client-form "Entry Method|Client Information" Tab Return wait:"Entry Method" Return \
   wait:"Client Information" "${new_client[@]}"
-picture language "Entry Method|Client Information" Tab Tab Return wait:"Entry Method" Return \
-  wait:"Client Information" "${new_client[@]}" Return wait:"Select Presentation Language"
-picture test-instructions "Entry Method|Client Information|Question Presentation" Tab Tab Return \
-  wait:"Entry Method" Return wait:"Client Information" "${new_client[@]}" Return \
-  wait:"Select Presentation Language" Return wait:"Presentation Note" Return wait:"Question Presentation"
-picture question "Entry Method|Client Information|Question Presentation" Tab Tab Return \
-  wait:"Entry Method" Return wait:"Client Information" "${new_client[@]}" Return \
-  wait:"Select Presentation Language" Return wait:"Presentation Note" Return wait:"Question Presentation" \
-  Return sleep:0.5 Return sleep:0.5 Down Down
-# Keying an answer sheet: the first answers typed.
-picture answer-sheet "Entry Method|Client Information|Offender Responses" Tab Tab Return \
-  wait:"Entry Method" Tab Return wait:"Client Information" "${new_client[@]}" Return \
-  wait:"Offender Responses" type:1212211221
-# Supervisor options, their reports tab, and the report viewer behind the access code.
-picture supervisor-options "Supervisor Options" Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options"
-picture access-code "Supervisor Options" Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options" \
-  Tab Return sleep:1
-picture report-viewer "Supervisor Options|Client Report" Down Down Down Down Tab Tab Tab Return \
-  wait:"Supervisor Options" Tab Return sleep:1 type:K Return wait:"Client Report"
-# Verification of client 4's keyed answers.
-picture verification "Supervisor Options|Test Data Input Verification" Down Down Down Down Tab Tab Tab Return \
-  wait:"Supervisor Options" alt+v Tab Return wait:"Test Data Input Verification" type:12122
-# Deleting names at the end of a medium.
-picture delete-names "Supervisor Options" Down Down Down Down Tab Tab Tab Return wait:"Supervisor Options" alt+d
+picture language "Entry Method|Client Information|Select Presentation Language" "${add_client[@]}" \
+  wait:"Select Presentation Language"
+picture test-instructions "Entry Method|Client Information|Select Presentation Language|Question Presentation" \
+  "${start_test[@]}"
+picture question "Entry Method|Client Information|Select Presentation Language|Question Presentation" \
+  "${start_test[@]}" Return sleep:0.5 Return sleep:0.5 Down
+picture answer-sheet "Entry Method|Client Information|Offender Responses" Tab Return wait:"Entry Method" \
+  Tab Return wait:"Client Information" "${new_client[@]}" Return wait:"Offender Responses" type:1212211221
+picture supervisor-options "Supervisor Options" "${supervisor[@]}"
+picture print-all "Supervisor Options" "${supervisor[@]}" Tab Down Down
+picture access-code "Supervisor Options" "${supervisor[@]}" Tab Tab Return over:"Secret Code" type:K
+picture report-viewer "Supervisor Options|Client Report" "${supervisor[@]}" Tab Tab Return over:"Secret Code" \
+  type:K Return Return wait:"Client Report"
+picture verification "Supervisor Options|Test Data Input Verification" "${supervisor[@]}" alt+v Tab Return \
+  wait:"Test Data Input Verification" type:12122
+picture delete-names "Supervisor Options" "${supervisor[@]}" alt+d
 
 echo "made: ${made[*]:-none}"
 [ ${#skipped[@]} -eq 0 ] || printf 'skipped: %s\n' "${skipped[@]}"
