@@ -163,6 +163,8 @@ picture print-all "Supervisor Options" "${supervisor[@]}" Tab Down Down
 picture access-code "Supervisor Options" "${supervisor[@]}" Tab Tab Return over:"Secret Code" type:K
 picture report-viewer "Supervisor Options|Client Report" "${supervisor[@]}" Tab Tab Return over:"Secret Code" \
   type:K Return Return wait:"Client Report"
+picture print-selected "Supervisor Options|Print Selected Reports" "${supervisor[@]}" Tab Down Tab Return \
+  over:"Secret Code" type:K Return Return wait:"Print Selected Reports" Down Down space
 picture verification "Supervisor Options|Test Data Input Verification" "${supervisor[@]}" alt+v Tab Return \
   wait:"Test Data Input Verification" type:12122
 picture delete-names "Supervisor Options" "${supervisor[@]}" alt+d
