@@ -17,6 +17,7 @@ for f in bin/calyxen bin/calyxen-cli \
          share/applications/calyxen.desktop share/metainfo/org.example.calyxen.metainfo.xml \
          share/icons/hicolor/scalable/apps/calyxen.svg share/icons/hicolor/256x256/apps/calyxen.png \
          share/man/man1/calyxen.1 share/man/man1/calyxen-cli.1 share/doc/calyxen/README.md \
+         share/doc/calyxen/guide.md share/doc/calyxen/pictures/main-menu.png \
          share/calyxen/CX_32.mdb share/calyxen/CXB.TXT share/calyxen/CXRPT.TXT share/calyxen/review.TXT \
          share/calyxen/demo-disk/DATA401.CX share/calyxen/demo-disk/RUN share/calyxen/demo-disk/TID; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
