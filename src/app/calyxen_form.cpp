@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace calyxen {
@@ -14,11 +16,39 @@ CalyxenForm::CalyxenForm(AppState& state, const QString& objectName, const QStri
   connect(conventions_, &FormConventions::chosen, this, [this](int index) { cmdMenuChoice_Click(index); });
 }
 
+namespace {
+
+// Holds a form's content at its natural size; on a screen too small for the form the content
+// scrolls instead of overlapping, while the help line below stays in view.
+class FormScrollArea : public QScrollArea {
+ public:
+  explicit FormScrollArea(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("scrForm"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+    // Tab goes from control to control of the form; the area itself never holds the focus.
+    setFocusPolicy(Qt::NoFocus);
+  }
+  // The content's own size (a plain scroll area caps its wish at a few dozen lines of text).
+  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+  QSize minimumSizeHint() const override {
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return {bar * 4, bar * 4};
+  }
+};
+
+}  // namespace
+
 void CalyxenForm::SetMainFrame(QWidget* frame) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->setSpacing(0);
-  auto* area = new QVBoxLayout;
+  auto* scroll = new FormScrollArea(this);
+  auto* content = new QWidget(scroll);
+  content->setObjectName(QStringLiteral("frmContent"));
+  content->setAutoFillBackground(false);
+  auto* area = new QVBoxLayout(content);
   area->setContentsMargins(Twips(240), Twips(240), Twips(240), Twips(120));
   // Equal stretch above and below, with 1000 twips more below: the frame's top sits 500 twips
   // above where true centring would put it.
@@ -26,7 +56,8 @@ void CalyxenForm::SetMainFrame(QWidget* frame) {
   area->addWidget(frame, 0, Qt::AlignHCenter);
   area->addSpacing(Twips(1000));
   area->addStretch(1);
-  outer->addLayout(area, 1);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
   outer->addWidget(msgPanel());
 }
 
@@ -34,6 +65,9 @@ void CalyxenForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  // The whole content in view where the screen has room (a window's first size is otherwise cut
+  // to two thirds of the screen), then no larger than the screen.
+  resize(size().expandedTo(sizeHint()));
   FitToScreen(this);
   CenterForm(this);
   RunActivation();

@@ -281,6 +281,10 @@ void frmMainMenu::cmdMenuChoice_Click(int index) {
     return;
   }
   Activate();
+  // A desktop without a window manager does not hand the menu its activation back when the child
+  // closes, and a choice cannot be lit in an inactive window.
+  raise();
+  activateWindow();
   // Back from a child screen: the focus returns to the choice that opened it.
   QPushButton* last = choices_[lastChoice_]->button();
   if (last->isEnabled()) {

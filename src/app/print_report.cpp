@@ -110,9 +110,9 @@ bool PrintReport(AppState& state) {
   return false;
 }
 
-void SaveReportAsPdf(AppState& state, const std::string& pdfFile) {
+void SaveReportAsPdf(AppState& state, const std::string& reportText, const std::string& pdfFile) {
   BusyPointer busy;
-  PrintReportText(state.printer, ReadReportText(ReportPath(state), state.fs), ReportJob(pdfFile));
+  PrintReportText(state.printer, reportText, ReportJob(pdfFile));
 }
 
 BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<int>& clients) {

@@ -37,9 +37,9 @@ void ShowPrintError(AppState& state, const std::exception& error, const std::str
 // PrintReportFile, a failure shown to the user. True when the report went to the printer.
 bool PrintReport(AppState& state);
 
-// Writes the program folder's REPORT.PRN as the PDF file `pdfFile`, page for page as it prints.
-// Throws PrinterError or FileError.
-void SaveReportAsPdf(AppState& state, const std::string& pdfFile);
+// Writes report text (as ReadReportText gives it) as the PDF file `pdfFile`, page for page as it
+// prints. Throws PrinterError.
+void SaveReportAsPdf(AppState& state, const std::string& reportText, const std::string& pdfFile);
 
 struct BatchOutcome {
   int printed = 0;         // reports that went to the printer

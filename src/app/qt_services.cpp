@@ -7,12 +7,14 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -59,7 +61,11 @@ MsgResult QtMessages::Show(const std::string& title, const std::string& text, Ms
       box.setDefaultButton(QMessageBox::No);
       break;
   }
+  QPointer<QWidget> owner = QApplication::activeWindow();
   const int chosen = box.exec();
+  // Without a window manager nobody hands the activation back to the window the box came from,
+  // and its focused control would stay unlit.
+  if (owner && !QApplication::activeWindow()) owner->activateWindow();
   switch (chosen) {
     case QMessageBox::Cancel: return MsgResult::Cancel;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -104,23 +110,17 @@ void QtPrinter::Abort(const PrinterError& error) {
 void QtPrinter::StartJob(const PrintJob& job) {
   painter_.reset();
   DropPdfTemp();
+  queue_.clear();
+  jobTitle_ = job.title;
   printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   printer_->setDocName(QString::fromStdString(job.title));
+  QString scratchTemplate;
   if (!job.pdfFile.empty()) {
     // The pages go to an owner-only scratch file in the same folder (a report is confidential),
     // renamed over the PDF asked for once the job has ended well.
     const QFileInfo target(QString::fromStdString(job.pdfFile));
-    QTemporaryFile scratch(target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                           QStringLiteral("-XXXXXX.pdf"));
-    scratch.setAutoRemove(false);
-    if (!scratch.open())
-      Abort(PrinterError(false, "The file " + job.pdfFile + " cannot be written: " +
-                                    scratch.errorString().toStdString()));
-    pdfTemp_ = QFile::encodeName(scratch.fileName()).toStdString();
-    pdfTarget_ = job.pdfFile;
-    scratch.close();
-    printer_->setOutputFileName(scratch.fileName());
-    printer_->setOutputFormat(QPrinter::PdfFormat);
+    scratchTemplate = target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
+                      QStringLiteral("-XXXXXX.pdf");
   } else {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
@@ -130,8 +130,23 @@ void QtPrinter::StartJob(const PrintJob& job) {
     }
     if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
       Abort(PrinterError(true, "The printer " + info.printerName().toStdString() + " is not ready."));
-    printer_->setPrinterName(info.printerName());
+    queue_ = info.printerName().toStdString();
+    printer_->setPageSize(info.defaultPageSize());
+    scratchTemplate = QDir::tempPath() + QStringLiteral("/calyxen-job-XXXXXX.pdf");
   }
+  QTemporaryFile scratch(scratchTemplate);
+  scratch.setAutoRemove(false);
+  if (!scratch.open()) {
+    Abort(PrinterError(false, job.pdfFile.empty() ? "The print job cannot be prepared: " +
+                                                        scratch.errorString().toStdString()
+                                                  : "The file " + job.pdfFile + " cannot be written: " +
+                                                        scratch.errorString().toStdString()));
+  }
+  pdfTemp_ = QFile::encodeName(scratch.fileName()).toStdString();
+  pdfTarget_ = job.pdfFile;
+  scratch.close();
+  printer_->setOutputFileName(scratch.fileName());
+  printer_->setOutputFormat(QPrinter::PdfFormat);
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     Abort(PrinterError(false, job.pdfFile.empty() ? "The printer refused the print job."
@@ -181,6 +196,10 @@ void QtPrinter::EndJob() {
     throw PrinterError(false, target.empty() ? "The print job could not be completed."
                                              : "The file " + target + " could not be completed.");
   }
+  if (!queue_.empty()) {
+    Spool();
+    return;
+  }
   if (pdfTemp_.empty()) return;
   // The whole PDF reaches the disk before it takes the name asked for.
   const std::string target = pdfTarget_;
@@ -204,6 +223,36 @@ void QtPrinter::EndJob() {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+void QtPrinter::Spool() {
+  const std::string queue = queue_;
+  queue_.clear();
+  const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
+  if (lp.isEmpty()) {
+    DropPdfTemp();
+    throw PrinterError(false, "The lp command is not installed, so the printer " + queue + " cannot be reached.");
+  }
+  // No shell is involved, so neither the printer's name nor the title can change the command.
+  QProcess process;
+  process.start(lp, {QStringLiteral("-d"), QString::fromStdString(queue), QStringLiteral("-t"),
+                     QString::fromStdString(jobTitle_), QStringLiteral("--"), QFile::decodeName(pdfTemp_.c_str())});
+  if (!process.waitForStarted(10000)) {
+    DropPdfTemp();
+    throw PrinterError(false, "The print command " + lp.toStdString() +
+                                  " could not be started: " + process.errorString().toStdString());
+  }
+  const bool answered = process.waitForFinished(30000);
+  const bool done = answered && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+  if (!answered) process.kill();
+  // The print server has its own copy once lp has returned.
+  DropPdfTemp();
+  // A print server that does not answer cannot be reached: staff can see to it and try again.
+  if (!answered) throw PrinterError(true, "The printer " + queue + " did not answer within 30 seconds.");
+  if (!done)
+    throw PrinterError(false, "The printer " + queue + " refused the report" +
+                                  (why.isEmpty() ? std::string(".") : ": " + why.toStdString()));
 }
 
 void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
@@ -255,7 +304,14 @@ void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
   process.start(lp, {QStringLiteral("-d"), QString::fromStdString(port), QStringLiteral("-o"), QStringLiteral("raw"),
                      QStringLiteral("-t"), QStringLiteral("Calyxen client report"), QStringLiteral("--"),
                      QString::fromStdString(file)});
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForStarted(10000))
+    throw PrinterError(false, "The print command " + lp.toStdString() +
+                                  " could not be started: " + process.errorString().toStdString());
+  if (!process.waitForFinished(30000)) {
+    process.kill();
+    throw PrinterError(true, "The printer queue " + port + " did not answer within 30 seconds.");
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     const QString why = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     throw PrinterError(false, "The printer queue " + port + " refused the report" +
                                   (why.isEmpty() ? std::string(".") : ": " + why.toStdString()));

@@ -23,9 +23,11 @@ class SystemClock : public Clock {
   std::chrono::year_month_day Today() override;
 };
 
-// The system printer through Qt printing (CUPS on Linux), or a PDF file written beside its final
-// name and renamed over it when the job ends, so a failed job never leaves half a PDF; the raw
-// port is an existing device file appended to, or a printer queue fed with "lp -o raw".
+// The system printer through Qt printing, or a PDF file written beside its final name and renamed
+// over it when the job ends, so a failed job never leaves half a PDF. A job for the system printer
+// is laid out the same way as a PDF on the printer's paper and handed to the print server with
+// "lp", so a printer that refuses it says so in its own words. The raw port is an existing device
+// file appended to, or a printer queue fed with "lp -o raw".
 class QtPrinter : public PrinterService {
  public:
   QtPrinter();
@@ -39,9 +41,12 @@ class QtPrinter : public PrinterService {
  private:
   [[noreturn]] void Abort(const PrinterError& error);
   void DropPdfTemp();
+  void Spool();
   std::unique_ptr<QPrinter> printer_;
   std::string pdfTarget_;  // the PDF asked for; the pages go to pdfTemp_ beside it until EndJob
   std::string pdfTemp_;
+  std::string queue_;     // the system printer a job goes to (empty: a PDF file)
+  std::string jobTitle_;
   std::unique_ptr<QPainter> painter_;
   int y_ = 0;  // top of the next line on the current sheet, in device pixels
 };

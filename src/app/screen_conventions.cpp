@@ -50,7 +50,9 @@ bool FocusTracker::eventFilter(QObject* watched, QEvent* event) {
     held_ = true;
     emit gotFocus();
   } else if (event->type() == QEvent::FocusOut) {
-    if (IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason())) return false;
+    // A popup (a combo's open list) belongs to the control that opened it, whatever reason
+    // the focus change gives.
+    if (IsWindowSwitch(static_cast<QFocusEvent*>(event)->reason()) || QApplication::activePopupWidget()) return false;
     if (held_) {
       held_ = false;
       emit lostFocus();
@@ -87,6 +89,8 @@ void MenuChoiceButton::keyPressEvent(QKeyEvent* event) {
       event->accept();
       if (keys_ == ChoiceKeys::ArrowsMove) emit arrow(event->key() == Qt::Key_Up ? -1 : 1);
       return;
+    // Esc belongs to the form: it runs the form's escape choice, if the form has one.
+    case Qt::Key_Escape: event->ignore(); return;
     default: event->accept(); return;
   }
 }

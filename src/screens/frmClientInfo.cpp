@@ -210,7 +210,8 @@ void frmClientInfo::RecordToScreen() {
   }
   nameDeleted_ = r.NameDeleted[0] == '1' ? 1 : 0;
   editCount_ = r.EditCount[0] >= '0' && r.EditCount[0] <= '9' ? r.EditCount[0] - '0' : 0;
-  if (nameDeleted_ == 1 || editCount_ >= kEditLimit) {
+  openedLocked_ = nameDeleted_ == 1 || editCount_ >= kEditLimit;
+  if (openedLocked_) {
     LockFields();
     conventions().SetHelp(nameDeleted_ == 1
                               ? QStringLiteral("Client name has been deleted. Editing is not permitted. Press Enter to "
@@ -284,6 +285,12 @@ bool frmClientInfo::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (combo) return HandleComboChar(f, typed);
+    if (f == Name && typed != QStringLiteral("?") && ToStored(typed) == "?") {
+      // The data file keeps one Windows-1252 byte a character: a name it cannot hold is refused
+      // at the key rather than stored with a "?".
+      state_.messages.Beep();
+      return true;
+    }
     return false;
   }
   return CalyxenForm::eventFilter(watched, event);
@@ -324,8 +331,14 @@ void frmClientInfo::MatchComboText(Field f) {
     if (combo->hasFocus()) combo->lineEdit()->selectAll();
     matching_ = false;
   } else if (!text.isEmpty() && combo->hasFocus() && !combo->view()->isVisible()) {
-    // The choice is finished in the open list, with the arrow keys and Enter.
+    // The choice is finished in the open list, with the arrow keys and Enter, starting from the
+    // first item the text begins.
     combo->showPopup();
+    for (int i = 0; i < combo->count(); ++i)
+      if (combo->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+        combo->view()->setCurrentIndex(combo->model()->index(i, 0));
+        break;
+      }
   }
 }
 
@@ -334,6 +347,8 @@ void frmClientInfo::MatchComboText(Field f) {
 void frmClientInfo::FailField(Field f) {
   state_.messages.Beep();
   state_.messages.Show(kTitle, kFields[f].message, MsgIcon::Critical, MsgButtons::Ok);
+  // A field locked by the edit limit cannot be put right: only "Cancel Input" is left.
+  if (!fields_[f]->isEnabled()) return;
   if (!fields_[f]->hasFocus()) fields_[f]->setFocus(Qt::OtherFocusReason);
   // What was refused is selected, so typing again replaces it.
   if (QComboBox* combo = ComboOf(f)) {
@@ -417,8 +432,6 @@ void frmClientInfo::LockFields() {
   for (QWidget* field : fields_) field->setEnabled(false);
 }
 
-bool frmClientInfo::FieldsLocked() const { return !fields_[Name]->isEnabled(); }
-
 QString frmClientInfo::OkHelp() const {
   if (nameDeleted_ == 1)
     return QStringLiteral("Client name has been deleted. Editing is not permitted. Press Enter to continue.");
@@ -439,7 +452,9 @@ void frmClientInfo::cmdMenuChoice_Click(int index) {
 }
 
 void frmClientInfo::InformationOk() {
-  if (!FieldsLocked()) {
+  // Fields locked since the opening hold the stored record, which is not written again. Fields
+  // locked by the third edit hold what would be stored, and are checked like open ones.
+  if (!openedLocked_) {
     if (txtName_->text().trimmed().isEmpty()) return FailField(Name);
     // The whole age is checked here too: a field left with the mouse was never checked.
     const AgeCheck age = CheckAge(txtAge_->text().toStdString());

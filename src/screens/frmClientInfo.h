@@ -60,7 +60,6 @@ class frmClientInfo : public CalyxenForm {
   void TrackFieldEdit(Field f);
   void ShowEditLimit();
   void LockFields();
-  bool FieldsLocked() const;
   QString OkHelp() const;
   void ShowOpeningNotice();
 
@@ -81,6 +80,7 @@ class frmClientInfo : public CalyxenForm {
   QString storedEditCount_;
   int editCount_ = 0;
   int nameDeleted_ = 0;
+  bool openedLocked_ = false;  // no edits left, or the name deleted, when the form opened
   bool matching_ = false;
 };
 

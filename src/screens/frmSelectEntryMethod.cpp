@@ -61,7 +61,7 @@ frmSelectEntryMethod::frmSelectEntryMethod(AppState& state, QWidget* parent)
   stack_->setCurrentWidget(fraSelectMethod_);
   SetEscapeChoice(2);
   SetMainFrame(stack_);
-  resize(Twips(10800), Twips(7800));
+  resize(Twips(10800), Twips(8000));
 }
 
 void frmSelectEntryMethod::Activated() {

@@ -44,7 +44,7 @@ frmSelectLanguage::frmSelectLanguage(AppState& state, QWidget* parent)
   Choice(2)->hide();
   SetEscapeChoice(kCancel);
   SetMainFrame(frame);
-  resize(Twips(9600), Twips(7200));
+  resize(Twips(10800), Twips(8000));
 }
 
 std::int16_t frmSelectLanguage::LanguageCount() {

@@ -1,6 +1,7 @@
 #include "screens/frmVerify.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "app/child_screens.h"
 #include "app/error_boundary.h"
 #include "inventory/questions.h"
+#include "store/data_location.h"
 #include "store/verify_log.h"
 
 namespace calyxen {
@@ -43,6 +45,15 @@ QLineEdit* AnswerBox(const char* name, QWidget* parent) {
   box->setFixedWidth(Twips(900));
   return box;
 }
+
+}  // namespace
+
+std::string NotSavedText() {
+  return JoinLines({"The verified answers are not saved yet.",
+                    "Put the data disk back and press OK to save them, or Cancel to give them up."});
+}
+
+namespace {
 
 std::chrono::local_seconds LocalNow() {
   const QDateTime now = QDateTime::currentDateTime();
@@ -117,7 +128,10 @@ frmVerify::frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent)
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
   frAll_->setMinimumWidth(Twips(5400));
   SetMainFrame(frAll_);
-  setMinimumSize(Twips(9000), Twips(6600));
+  // Wide enough for the whole help line.
+  msgPanel()->ensurePolished();
+  const int helpWidth = msgPanel()->fontMetrics().horizontalAdvance(QString::fromLatin1(kKeyingHelp)) + Twips(600);
+  setMinimumSize(std::max(Twips(9000), helpWidth), Twips(6600));
   adjustSize();
   RefreshLabels();
 }
@@ -185,9 +199,9 @@ void frmVerify::KeyTyped(char key) {
 
 void frmVerify::PassEnded(VerifyStep step) {
   if (step == VerifyStep::CorrectionsNeeded) {
+    RefreshLabels();  // the first item to correct shows behind the box
     state_.messages.Show("Data Corrections", "Data Correction needed. Please correct the following questions.",
                          MsgIcon::None, MsgButtons::Ok);
-    RefreshLabels();
     txtCurQuestion_->clear();
     txtCurQuestion_->setFocus(Qt::OtherFocusReason);
     return;
@@ -210,10 +224,15 @@ bool frmVerify::SaveAndLog(const std::string& final) {
   const auto slot = static_cast<std::size_t>(state_.CurrentClient);
   ClientRecord& record = state_.Clients[slot];
   const ClientRecord before = record;
-  record.Responses.SetStored(final);
-  if (!SaveClientStep(state_, state_.CurrentClient)) {
+  // Written only to the disk the program started with; until it is there the staff may put the
+  // disk back (or make it writable) and try again, so the keying is not lost to a slip.
+  for (;;) {
+    record.Responses.SetStored(final);
+    if (DataDiskStillThere(state_) && SaveClientStep(state_, state_.CurrentClient)) break;
     record = before;  // the table mirrors the data file
-    return false;
+    if (state_.messages.Show(kDataDiskErrorTitle, NotSavedText(), MsgIcon::Critical, MsgButtons::OkCancel) ==
+        MsgResult::Cancel)
+      return false;
   }
   const VerifyLogEntry entry{LocalNow(), state_.CurrentClient, before.TestDate.str(),
                              CorrectionsMade(session_.stored, final)};

@@ -3,6 +3,8 @@
 // answers again from the paper sheet; items that differ from the stored answers are keyed a third
 // time, and the result is saved and written to the verification log. The passes themselves are
 // the core's (inventory/verification.h); the form shows them and handles the keys.
+#include <string>
+
 #include "app/calyxen_form.h"
 #include "inventory/verification.h"
 
@@ -41,5 +43,8 @@ class frmVerify : public CalyxenForm {
   QLineEdit* txtPrevQuestion_;
   QLabel* lblProgress_;
 };
+
+// The box shown while the verified answers cannot be written to the data disk.
+std::string NotSavedText();
 
 }  // namespace calyxen

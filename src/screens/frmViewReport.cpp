@@ -63,7 +63,7 @@ frmViewReport::frmViewReport(AppState& state, QWidget* parent)
   MenuChoice* choices[3] = {
       AddChoice(kPrint, QStringLiteral("&Print Report"), QStringLiteral("Print this report."), fraAll,
                 {.buttonName = QStringLiteral("cmdPrintReport")}),
-      AddChoice(kSavePdf, QStringLiteral("Save as &PDF..."),
+      AddChoice(kSavePdf, QStringLiteral("Save as P&DF..."),
                 QStringLiteral("Save this report as a PDF file, page for page as it prints."), fraAll,
                 {.buttonName = QStringLiteral("cmdSavePdf")}),
       AddChoice(kClose, QStringLiteral("&Close"), QStringLiteral("Close the report and return."), fraAll,
@@ -102,6 +102,7 @@ bool frmViewReport::LoadReport() {
     text = ReadReportText(produced.path, state_.fs);
   }, "Report Error");
   // Without this client's report there is nothing to print: REPORT.PRN may hold another's.
+  reportText_ = made ? text : std::string();
   Text1_->setPlainText(made ? ViewText(text) : QString());
   for (int i : {kPrint, kSavePdf}) Choice(i)->button()->setEnabled(made);
   MouseDefault();
@@ -137,7 +138,7 @@ void frmViewReport::SaveAsPdf() {
   std::string file = *chosen;
   if (!QString::fromStdString(file).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += ".pdf";
   try {
-    SaveReportAsPdf(state_, file);
+    SaveReportAsPdf(state_, reportText_, file);
     state_.messages.Show("Save as PDF", JoinLines({"The report was saved as", file}), MsgIcon::Information,
                          MsgButtons::Ok);
   } catch (const std::exception& e) {

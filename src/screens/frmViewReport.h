@@ -1,6 +1,8 @@
 #pragma once
 // frmViewReport: the current client's report composed afresh and shown in the report font, to
 // read, print or save as a PDF.
+#include <string>
+
 #include "app/calyxen_form.h"
 
 class QPlainTextEdit;
@@ -25,6 +27,8 @@ class frmViewReport : public CalyxenForm {
   void SaveAsPdf();
 
   QPlainTextEdit* Text1_;
+  // The report as composed: saved as a PDF without the form feeds raw printing appends to the file.
+  std::string reportText_;
 };
 
 // Shows the viewer modally for CurrentClient.

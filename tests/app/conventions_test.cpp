@@ -59,7 +59,7 @@ TEST(ScreenConventions, TabLightsTheNextChoiceAndOtherKeysDoNothing) {
   EXPECT_EQ(DrawnPanelColor(form.choices[0]), kUnselectedColor);
   EXPECT_EQ(form.msg->text(), "Help for choice 1.");
 
-  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_A, Qt::Key_X, Qt::Key_Escape})
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_A, Qt::Key_X})  // Esc is the form's
     QTest::keyClick(form.Button(1), key);
   EXPECT_EQ(QApplication::focusWidget(), form.Button(1));
   EXPECT_TRUE(form.choices[1]->IsSelected());

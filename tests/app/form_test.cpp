@@ -1,5 +1,6 @@
 // The base form, the answer-choice keys and the error boundary, on small forms of their own.
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -113,6 +114,7 @@ TEST_F(GuiTest, EscAndTheCloseButtonRunOnlyAnEscapeChoice) {
     EXPECT_TRUE(form.isVisible());  // no escape choice: the form stays
     EXPECT_TRUE(form.chosen.empty());
     form.SetEscapeChoice(3);
+    form.Choice(1)->button()->setFocus();  // Esc on a choice belongs to the form as well
     Press(Qt::Key_Escape);
   });
   form.exec();
@@ -185,6 +187,28 @@ TEST_F(BoundaryTest, DataDiskCheckShowsItsTwoBoxes) {
   ASSERT_EQ(messages.boxes.size(), 2u);
   EXPECT_EQ(messages.boxes[0].title, "Data Disk Changed");
   EXPECT_EQ(messages.boxes[1].title, "Data Disk Not Found");
+}
+
+// A form whose content is larger than the screen: it stays on the screen with its help line in
+// view, and the content scrolls to the control that takes the focus.
+TEST_F(GuiTest, FormLargerThanTheScreenScrollsInsteadOfLeavingIt) {
+  SampleForm form(state);
+  form.txtAge->setMinimumSize(3000, 3000);
+  WhenModal("frmSample", [&](QWidget*) {
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry())) << "form " << form.frameGeometry().width() << "x"
+                                                        << form.frameGeometry().height();
+    const QRect help(form.msgPanel()->mapTo(&form, QPoint(0, 0)), form.msgPanel()->size());
+    EXPECT_TRUE(form.rect().contains(help));
+    for (int i = 0; i < 8 && FocusName() != "cmdMenuChoice3"; ++i) Press(Qt::Key_Tab);
+    ASSERT_EQ(FocusName(), "cmdMenuChoice3");
+    const QWidget* cancel = form.Choice(3)->button();
+    const QRect shown(cancel->mapTo(&form, QPoint(0, 0)), cancel->size());
+    EXPECT_TRUE(form.rect().intersects(shown)) << "the focused choice was scrolled out of sight";
+    Press(Qt::Key_Return);
+  });
+  form.exec();
+  EXPECT_EQ(form.chosen, std::vector<int>{3});
 }
 
 }  // namespace

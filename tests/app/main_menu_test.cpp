@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/frmMainMenu.h"
+#include "app/frmPlaceholder.h"
 #include "app/screen_conventions.h"
 #include "app/startup.h"
 #include "gui_support.h"
@@ -90,6 +91,10 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
   bool listLitMeanwhile = true;
+  // Any screen will do: a plain one stands in for the supervisor options.
+  state.standIns.SupervisorOptions = [](AppState& s, QWidget* parent) {
+    ShowPlaceholder(s, QStringLiteral("Supervisor Options"), parent);
+  };
   WhenModal("frmPlaceholder", [&](QWidget* screen) {
     EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
     EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
@@ -110,6 +115,38 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   EXPECT_FALSE(menu.Ended());
 
   Press(3);
+  EXPECT_TRUE(menu.Ended());
+}
+
+TEST_F(MainMenuTest, EditingOpensTheClientThenItsSheetAndADiskFoundGoneEndsTheProgram) {
+  auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  std::vector<std::string> opened;
+  state.standIns.ClientInfo = [&](AppState& s, QWidget*) {
+    opened.push_back("info " + std::to_string(s.CurrentClient) + (s.EditMode ? " edit" : " add"));
+    s.Clients[3].ClientName = "Anne";
+    s.ProceedFlag = true;
+    return true;
+  };
+  state.standIns.NewEntry = [&](AppState& s, QWidget*) {
+    opened.push_back("sheet " + std::to_string(s.CurrentClient));
+    return false;
+  };
+  Press(0);
+  EXPECT_EQ(opened, (std::vector<std::string>{"info 3 edit", "sheet 3"}));
+  EXPECT_EQ(list->item(2)->text(), "3-Anne                     ");  // the list is built again
+  EXPECT_FALSE(state.EditMode);
+  EXPECT_FALSE(menu.Ended());
+
+  // The client form found another data disk in place: no sheet, and the program ends.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  state.standIns.ClientInfo = [](AppState& s, QWidget*) {
+    s.ProgramMustEnd = true;
+    s.ProceedFlag = false;
+    return false;
+  };
+  Press(0);
+  EXPECT_EQ(opened.size(), 2u);
   EXPECT_TRUE(menu.Ended());
 }
 

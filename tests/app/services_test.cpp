@@ -130,6 +130,49 @@ TEST(QtPrinter, AThreePageReportGivesThreeSheets) {
   }
 }
 
+// A printer queue gets the file through "lp -o raw"; a queue that refuses it is named with the
+// print server's own words. A stand-in lp on the PATH plays the print server.
+TEST(QtPrinter, ARawQueueGetsTheFileThroughLpAndItsRefusalIsReported) {
+  testing::TempDir dir;
+  const std::string bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  testing::WriteBytes(bin + "/lp",
+                      "#!/bin/sh\n"
+                      "printf '%s\\n' \"$@\" > \"" + dir / "args" + "\"\n"
+                      "for last; do :; done\n"
+                      "cp \"$last\" \"" + dir / "received" + "\"\n"
+                      "if [ \"$2\" = closed ]; then echo 'lp: Destination \"closed\" is not accepting jobs.' >&2; exit 1; fi\n");
+  std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+  const std::string report = "report\r\n\f\r\n";
+  testing::WriteBytes(dir / "REPORT.PRN", report);
+  QtPrinter printer;
+  printer.CopyToPort(dir / "REPORT.PRN", "office");
+  EXPECT_EQ(testing::ReadBytes(dir / "args"),
+            "-d\noffice\n-o\nraw\n-t\nCalyxen client report\n--\n" + std::string(dir / "REPORT.PRN") + "\n");
+  EXPECT_EQ(testing::ReadBytes(dir / "received"), report);
+  try {
+    printer.CopyToPort(dir / "REPORT.PRN", "closed");
+    ADD_FAILURE() << "a refused job was taken for printed";
+  } catch (const PrinterError& e) {
+    EXPECT_FALSE(e.unreachable());
+    EXPECT_EQ(std::string(e.what()),
+              "The printer queue closed refused the report: lp: Destination \"closed\" is not accepting jobs.");
+  }
+  // An lp that cannot be run is named, not taken for a printer that is off.
+  testing::WriteBytes(bin + "/lp", "#!/nonexistent/sh\n");
+  try {
+    printer.CopyToPort(dir / "REPORT.PRN", "office");
+    ADD_FAILURE() << "a print command that cannot start took the report";
+  } catch (const PrinterError& e) {
+    EXPECT_FALSE(e.unreachable());
+    EXPECT_EQ(std::string(e.what()).rfind("The print command " + bin + "/lp could not be started: ", 0), 0u)
+        << e.what();
+  }
+  qputenv("PATH", path);
+}
+
 TEST(QtSoundPlayer, AMissingFileIsASoundError) {
   QtSoundPlayer player;
   try {

@@ -2,6 +2,8 @@
 // and the write-back of an edited client.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -83,6 +85,14 @@ TEST_F(ClientInfoTest, AddModeStartsEmptyInTheNameWithItsHelpAndBoldCaption) {
     EXPECT_TRUE(BoxShown(messages, 0, "Calyxen", kNameMessage, MsgIcon::Critical));
     EXPECT_EQ(messages.beeps, 1);
     EXPECT_EQ(FocusName(), "txtName");
+    Type("Jos");
+    for (const char16_t c : {u'\u00e9', u' ', u'\u0141'}) {  // the data file has é but no Ł
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(c)));
+      QApplication::sendEvent(QApplication::focusWidget(), &press);
+    }
+    EXPECT_EQ(Text(form, "txtName"), QString::fromUtf8("Jos\u00e9 "));
+    EXPECT_EQ(messages.beeps, 2);
+    Child<QLineEdit>(form, "txtName")->clear();
     Enter("Jo");
     EXPECT_EQ(FocusName(), "txtAge");
     EXPECT_FALSE(Child<QLabel>(form, "lblInfo0")->font().bold());
@@ -124,7 +134,7 @@ TEST_F(ClientInfoTest, DateChecks) {
     const char* typed;
     bool taken;
   } cases[] = {{"02301980", false}, {"13011980", false}, {"04311980", false}, {"01011889", false},
-               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"12312014", true},
+               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"02/29/1980", true}, {"12312014", true},
                {"n", true},         {"N", true}};
   Run(false, [&](QWidget* form) {
     for (const auto& c : cases) {
@@ -185,7 +195,23 @@ TEST_F(ClientInfoTest, ComboTyping) {
     race->lineEdit()->selectAll();
     Type("N");
     EXPECT_TRUE(race->view()->isVisible());
+    // The open list is part of the field: its help and bold caption stay.
+    EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
+              "Use up or down arrow keys to select ethnicity/race or N/A for not available, then press Enter.");
+    EXPECT_TRUE(Child<QLabel>(form, "lblInfo4")->font().bold());
+    // As a window system may report the list taking the focus: still no change of field.
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(race, &out);
+    EXPECT_TRUE(Child<QLabel>(form, "lblInfo4")->font().bold());
     race->hidePopup();
+    // The open list starts from the first item the text begins.
+    Focus(form, "cmbMarital");
+    auto* marital = Child<QComboBox>(form, "cmbMarital");
+    marital->lineEdit()->selectAll();
+    Type("s");
+    ASSERT_TRUE(marital->view()->isVisible());
+    EXPECT_EQ(marital->view()->currentIndex().row(), 1);  // Single
+    marital->hidePopup();
     // Text that selects nothing counts as empty on Enter.
     messages.boxes.clear();
     Focus(form, "cmbRace");
@@ -364,6 +390,26 @@ TEST_F(ClientInfoTest, TheEditThatReachesTheLimitIsStoredAndTheNextOpeningIsLock
                        "Enter to continue.",
                        MsgIcon::Information));
   EXPECT_TRUE(state.ProceedFlag);
+  EXPECT_EQ(DataFileBytes(), before);
+}
+
+TEST_F(ClientInfoTest, FieldsLockedByTheThirdEditAreStillCheckedBeforeStoring) {
+  state.CurrentClient = 2;  // edited once before
+  const std::string before = DataFileBytes();
+  Run(true, [this](QWidget* form) {
+    Focus(form, "txtName");
+    Enter("Bob");  // 2
+    Type("5");     // an age that is refused, left as with the mouse: 3, the limit
+    Focus(form, "txtName");
+    ASSERT_FALSE(Child<QWidget>(form, "txtAge")->isEnabled());
+    messages.boxes.clear();
+    Choose(form, 0);
+    EXPECT_TRUE(BoxShown(messages, 0, "Calyxen", kAgeMessage, MsgIcon::Critical));
+    EXPECT_TRUE(form->isVisible());  // nothing stored; only "Cancel Input" is left
+    Choose(form, 1);
+  });
+  EXPECT_FALSE(state.ProceedFlag);
+  EXPECT_EQ(state.Clients[2], Stored("Bo", "1"));
   EXPECT_EQ(DataFileBytes(), before);
 }
 

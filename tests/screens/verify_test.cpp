@@ -5,6 +5,8 @@
 
 #include "app/child_screens.h"
 #include "gui_support.h"
+#include "screens/frmVerify.h"
+#include "store/data_location.h"
 #include "store/verify_log.h"
 
 namespace calyxen {
@@ -192,22 +194,56 @@ TEST_F(VerifyTest, CancelInEitherPassSavesAndLogsNothing) {
   }
 }
 
-TEST_F(VerifyTest, AWriteProtectedMediumKeepsTheRecordAndSaysSo) {
+TEST_F(VerifyTest, AnswersNotSavedCanBeSavedOnceTheDiskIsPutRightOrGivenUp) {
+  for (bool putRight : {false, true}) {
+    SCOPED_TRACE(putRight ? "made writable" : "given up");
+    messages.boxes.clear();
+    medium.writeProtected = false;
+    Open(kStored);
+    const std::string before = ReadBytes(dataFile);
+    medium.writeProtected = true;
+    // "Data Corrections"; the write-protected box's retry given up; then the not-saved box.
+    messages.answers = {MsgResult::Ok, MsgResult::Cancel, putRight ? MsgResult::Ok : MsgResult::Cancel};
+    messages.onShow = [&](const ScriptedMessages::Box& box) {
+      if (box.text == NotSavedText() && putRight) medium.writeProtected = false;
+    };
+    WhenModal("frmVerify", [&](QWidget*) {
+      Type(QString::fromStdString(With(kStored, 100, '4')));
+      Type("4");
+    });
+    ShowVerify(state, nullptr);
+    messages.onShow = nullptr;
+    ASSERT_GE(messages.boxes.size(), 3u);
+    EXPECT_TRUE(BoxShown(messages, 1, "Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical));
+    EXPECT_TRUE(BoxShown(messages, 2, "Data Disk Error", NotSavedText(), MsgIcon::Critical));
+    if (putRight) {
+      EXPECT_EQ(Saved(), With(kStored, 100, '4'));
+      EXPECT_TRUE(BoxShown(messages, 3, "Data Verification", "Data Verification complete.", MsgIcon::None));
+      EXPECT_TRUE(std::filesystem::exists(logFile));
+      EXPECT_TRUE(state.ProceedFlag);
+    } else {
+      EXPECT_EQ(ReadBytes(dataFile), before);
+      EXPECT_EQ(state.Clients[2].Responses.view(), kStored);
+      EXPECT_FALSE(std::filesystem::exists(logFile));
+      EXPECT_EQ(messages.boxes.size(), 3u);  // no "Data Verification complete."
+      EXPECT_FALSE(state.ProceedFlag);
+    }
+  }
+}
+
+TEST_F(VerifyTest, ASwappedDataDiskIsNeverWritten) {
   Open(kStored);
   const std::string before = ReadBytes(dataFile);
-  medium.writeProtected = true;
-  messages.answers = {MsgResult::Ok, MsgResult::Cancel};  // "Data Corrections", then give up the retry
   WhenModal("frmVerify", [&](QWidget*) {
+    WriteBytes(site.disk + "/RUN", "b,Another site\r\n");  // another disk in the drive
     Type(QString::fromStdString(With(kStored, 100, '4')));
     Type("4");
   });
   ShowVerify(state, nullptr);
   EXPECT_EQ(ReadBytes(dataFile), before);
-  EXPECT_EQ(state.Clients[2].Responses.view(), kStored);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"Data Corrections", kDataDiskChangedTitle, kDataDiskNotFoundTitle,
+                                                 kDataDiskErrorTitle}));
   EXPECT_FALSE(std::filesystem::exists(logFile));
-  ASSERT_EQ(messages.boxes.size(), 2u);  // no "Data Verification complete."
-  EXPECT_TRUE(BoxShown(messages, 1, "Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical));
-  EXPECT_FALSE(state.ProceedFlag);
 }
 
 }  // namespace

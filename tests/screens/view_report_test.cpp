@@ -172,10 +172,17 @@ TEST_F(ViewReportTest, PrintDOSAppendsAFormFeedLineEachTimeAndSendsTheFileToTheP
   EXPECT_EQ(testing::ReadBytes(report), composed + "\f\r\n\f\r\n");
 }
 
-TEST_F(ViewReportTest, SaveAsPdfPrintsTheReportToTheFileChosen) {
+TEST_F(ViewReportTest, SaveAsPdfWritesTheReportAsComposedToTheFileChosen) {
+  // Printed raw first: the form feed appended to REPORT.PRN does not reach the PDF.
+  state.PrintDOS = true;
+  testing::WriteBytes(site.prog + "/CX.ini",
+                      testing::ReadBytes(site.prog + "/CX.ini") + "[Settings]\r\nPrinterPort=office-raw\r\n");
   files.nextNames = {std::string(site.root / "filed/bo-report")};
-  View([](QWidget*) {
+  std::string composed;
+  View([&](QWidget*) {
+    composed = testing::ReadBytes(report);
     Press(Qt::Key_Tab);
+    Press(Qt::Key_Return);  // "&Print Report"
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), "cmdSavePdf");
     Press(Qt::Key_Return);
@@ -188,6 +195,10 @@ TEST_F(ViewReportTest, SaveAsPdfPrintsTheReportToTheFileChosen) {
   EXPECT_EQ(printer.jobs[0].pdfFile, pdf);
   EXPECT_EQ(printer.jobs[0].fontName, "Courier New");
   EXPECT_EQ(PrintedNames(printer), std::vector<std::string>{"Bo"});
+  const auto pages = SplitReportPages(composed.substr(0, composed.size() - 1));
+  ASSERT_EQ(printer.pages.size(), pages.size());
+  EXPECT_EQ(printer.pages.back(), Cp1252ToUtf8(pages.back()));
+  ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_TRUE(BoxShown(messages, 0, "Save as PDF", "The report was saved as\r" + pdf, MsgIcon::Information));
 }
 
