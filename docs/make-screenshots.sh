@@ -125,7 +125,7 @@ picture() {
       $1 == "X" { x = $2 } $1 == "Y" { y = $2 } $1 == "WIDTH" { w = $2 } $1 == "HEIGHT" { h = $2 }
       END { printf "%dx%d+%d+%d", w, h, x, y }')
     import -window root "$scratch/shot.png"
-    convert "$scratch/shot.png" -crop "$geometry" +repage +dither -colors 48 \
+    convert "$scratch/shot.png" -crop "$geometry" +repage -strip +dither -colors 48 \
       -define png:compression-level=9 "PNG8:$scratch/$name.png"
     mkdir -p "$pictures"
     mv "$scratch/$name.png" "$pictures/$name.png"
