@@ -59,10 +59,10 @@ fresh_site() {
   "${cli[@]}" settings set Settings NumLock False >/dev/null
 }
 
-# The newest visible window whose title is exactly $1, waited for up to ten seconds.
+# The newest visible window whose title is exactly $1, waited for up to $2 seconds (default 10).
 window_named() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq $((${2:-10} * 10))); do
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -99,12 +99,14 @@ picture() {
   fresh_site
   "$build/calyxen" --program-dir "$scratch/program" >"$scratch/program.log" 2>&1 &
   program_pid=$!
-  local step id target= ok=1
+  local step id target= ok=1 program_said=
   for step in wait:Calyxen sleep:1 "$@"; do
     case "$step" in
       wait:* | over:*)
-        if ! id=$(window_named "${step#*:}"); then
-          failed+=("$name: the window \"${step#*:}\" did not appear")
+        # The program's start (splash, data disk check) may take a while on a busy machine.
+        if ! id=$(window_named "${step#*:}" "$([ "$step" = wait:Calyxen ] && echo 40 || echo 10)"); then
+          program_said=$(tr '\n' ' ' <"$scratch/program.log" | cut -c1-300)
+          failed+=("$name: the window \"${step#*:}\" did not appear${program_said:+; the program said: }$program_said")
           ok=0
           break
         fi
