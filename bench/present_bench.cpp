@@ -2,7 +2,8 @@
 // The real form runs offscreen on the sample site's English table with the recording sound
 // service; each iteration answers items 1..139 by key events and times every Enter up to the end
 // of a synchronous repaint of the whole form (section notes and instructions included), then
-// abandons the test. Run: QT_QPA_PLATFORM=offscreen build/bench/present_bench
+// abandons the test. With the program's own player (argument 1) the sound of the next item
+// starts after the paint, as it does in the program. Run: QT_QPA_PLATFORM=offscreen build/bench/present_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <filesystem>
 
 #include "app/app_state.h"
+#include "app/qt_services.h"
 #include "app/screen_conventions.h"
 #include "app/test_doubles.h"
 #include "screens/frmPresentQA.h"
@@ -26,12 +28,12 @@ using calyxen::testing::TempDir;
 using calyxen::testing::WriteBytes;
 
 struct World {
+  explicit World(calyxen::SoundPlayer& sound) : state{messages, clock, printer, sound, files} {}
   calyxen::ScriptedMessages messages;
   calyxen::FixedClock clock{std::chrono::year{2024} / 5 / 6};
   calyxen::RecordingPrinter printer;
-  calyxen::RecordingSound sound;
   calyxen::ScriptedFileChooser files;
-  calyxen::AppState state{messages, clock, printer, sound, files};
+  calyxen::AppState state;
 };
 
 // CPU time of this thread: what the step costs, apart from waiting for a busy machine.
@@ -48,9 +50,21 @@ void PressFocused(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 void BM_EnterToNextItemPainted(benchmark::State& st) {
   TempDir dir;
   std::filesystem::copy_file(std::string(CALYXEN_BUILD_DIR) + "/CX_32.mdb", dir / "CX_32.mdb");
-  World w;
+  // range(0) 0: the recording sound service; 1: the program's own player (Qt Multimedia), which
+  // needs a usable audio output.
+  calyxen::RecordingSound recording;
+  calyxen::QtSoundPlayer player;
+  calyxen::SoundPlayer& sound = st.range(0) == 1 ? static_cast<calyxen::SoundPlayer&>(player) : recording;
+  if (st.range(0) == 1 && !player.DeviceUsable()) {
+    st.SkipWithError("no usable audio output");
+    return;
+  }
+  World w(sound);
   w.state.DatabasePath = dir / "CX_32.mdb";
-  w.state.SoundPath = dir.path();
+  // The sample sounds the run script makes, when they are there: every question and choice then
+  // starts its sound as the client reaches it.
+  const std::string sampleSounds = std::string(CALYXEN_BUILD_DIR) + "/sound";
+  w.state.SoundPath = std::filesystem::is_directory(sampleSounds) ? sampleSounds : dir.path();
   w.state.Location.DataFile = dir / "DATA401.CX";
   WriteBytes(w.state.DataFile, "");
   double worstMs = 0, sumMs = 0;
@@ -81,6 +95,9 @@ void BM_EnterToNextItemPainted(benchmark::State& st) {
       form.repaint();
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       worstCpuMs = std::max(worstCpuMs, ThreadCpuMs() - cpuStart);
+      // The rest of what the event loop does for this Enter, after the paint: the player
+      // stopping the last sound and starting the new one.
+      QApplication::processEvents();
       total += took;
       if (took.count() * 1000 > worstMs) {
         worstMs = took.count() * 1000;
@@ -97,8 +114,9 @@ void BM_EnterToNextItemPainted(benchmark::State& st) {
   st.counters["worst_after_item"] = worstItem;
   st.counters["worst_item_cpu_ms"] = worstCpuMs;
   st.counters["items"] = static_cast<double>(items);
+  st.counters["sounds_started"] = static_cast<double>(recording.started.size());
 }
-BENCHMARK(BM_EnterToNextItemPainted)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EnterToNextItemPainted)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -31,7 +31,9 @@ class FormScrollArea : public QScrollArea {
     setFocusPolicy(Qt::NoFocus);
   }
   // The content's own size (a plain scroll area caps its wish at a few dozen lines of text).
-  QSize sizeHint() const override { return widget() ? widget()->sizeHint() : QScrollArea::sizeHint(); }
+  QSize sizeHint() const override {
+    return widget() ? widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) : QScrollArea::sizeHint();
+  }
   QSize minimumSizeHint() const override {
     const int bar = verticalScrollBar()->sizeHint().width();
     return {bar * 4, bar * 4};
@@ -66,7 +68,14 @@ void CalyxenForm::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   // The whole content in view where the screen has room (a window's first size is otherwise cut
-  // to two thirds of the screen), then no larger than the screen.
+  // to two thirds of the screen), then no larger than the screen. Controls a form added after it
+  // was built must count: sizes remembered from before are dropped first, since the scrolled
+  // content does not pass its changes on to the form by itself.
+  for (QWidget* child : findChildren<QWidget*>()) child->updateGeometry();
+  for (QLayout* inner : findChildren<QLayout*>()) inner->invalidate();
+  if (auto* content = findChild<QWidget*>(QStringLiteral("frmContent")); content && content->layout())
+    content->layout()->activate();
+  if (layout()) layout()->activate();
   resize(size().expandedTo(sizeHint()));
   FitToScreen(this);
   CenterForm(this);

@@ -73,10 +73,10 @@ bool RunDiskStep(AppState& state, const std::function<void()>& step, const NotFo
   }
 }
 
-bool DataDiskStillThere(AppState& state) {
+bool DataDiskStillThere(AppState& state, int records) {
   MouseBusy();
   const bool ok = CheckDataDisk(
-      state.Location, state.ClientCount,
+      state.Location, records < 0 ? state.ClientCount : records,
       [&state](DataDiskBox box) {
         MouseDefault();
         state.messages.Show(box == DataDiskBox::Changed ? kDataDiskChangedTitle : kDataDiskNotFoundTitle,

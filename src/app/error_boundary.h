@@ -33,8 +33,10 @@ bool AskRetryDiskNotFound(AppState& state, const FileError& error);
 bool RunDiskStep(AppState& state, const std::function<void()>& step, const NotFoundHandler& notFound = {});
 
 // The data-disk check with its two boxes, under the busy pointer. False: the medium the program
-// started with is gone and the program must end.
-bool DataDiskStillThere(AppState& state);
+// started with is gone and the program must end. `records` is how many client records the data
+// file holds now: ClientCount when negative, one more while a new client's record is written
+// ahead of being counted.
+bool DataDiskStillThere(AppState& state, int records = -1);
 
 // SaveClient of `slot` as a disk step. True when the record is on the data disk.
 bool SaveClientStep(AppState& state, int slot);

@@ -173,7 +173,12 @@ bool AcceptLocation(AppState& state, const std::string& path, bool remember, con
       [&] { state.messages.Show(kDataDiskErrorTitle, kNotCalyxenDiskText, MsgIcon::Critical, MsgButtons::Ok); },
       state.fs);
   if (!ok) return false;
-  if (remember) SaveFilePath(state.SettingsFile, path, state.fs);
+  // A folder whose name CX.ini cannot hold (a line break in it would write lines of its own) is
+  // used for this run but not remembered; staff are told so that the next start does not surprise.
+  if (remember && !ProfileEntryProblem("Path", "FilePath", path).empty())
+    state.messages.Show("", FolderNotRememberedText(path), MsgIcon::Information, MsgButtons::Ok);
+  else if (remember)
+    SaveFilePath(state.SettingsFile, path, state.fs);
   LoadClients(table, location.DataFile, state.fs);
   state.Location = location;
   state.Table = table;

@@ -337,16 +337,35 @@ void QtSoundPlayer::EnsurePlayer() {
 }
 
 void QtSoundPlayer::Start(const std::string& file) {
-  EnsurePlayer();
-  player_->stop();
   QFile probe(QString::fromStdString(file));
-  if (!probe.open(QIODevice::ReadOnly)) throw SoundError(53, probe.errorString().toStdString());
-  player_->setSource(QUrl::fromLocalFile(QString::fromStdString(file)));
-  player_->play();
+  if (!probe.open(QIODevice::ReadOnly)) {
+    Stop();
+    throw SoundError(53, probe.errorString().toStdString());
+  }
+  next_ = QString::fromStdString(file);
+  Schedule();
 }
 
 void QtSoundPlayer::Stop() {
-  if (player_) player_->stop();
+  next_.clear();
+  if (player_) Schedule();
+}
+
+void QtSoundPlayer::Schedule() {
+  if (scheduled_) return;
+  scheduled_ = true;
+  QMetaObject::invokeMethod(this, &QtSoundPlayer::Apply, Qt::QueuedConnection);
+}
+
+void QtSoundPlayer::Apply() {
+  scheduled_ = false;
+  if (next_.isEmpty() && !player_) return;
+  EnsurePlayer();
+  player_->stop();
+  if (next_.isEmpty()) return;
+  player_->setSource(QUrl::fromLocalFile(next_));
+  next_.clear();
+  player_->play();
 }
 
 // ---- File chooser -------------------------------------------------------------------------------

@@ -51,7 +51,10 @@ class QtPrinter : public PrinterService {
   int y_ = 0;  // top of the next line on the current sheet, in device pixels
 };
 
-// Wave files through Qt Multimedia.
+// Wave files through Qt Multimedia. Stopping and starting the media player waits on its own
+// threads, so Start and Stop only note what is wanted and return: the player is changed once
+// the screen has been updated (the events already queued, such as the repaint of the next item,
+// go first). Several calls in one go end as the last one asked.
 class QtSoundPlayer : public QObject, public SoundPlayer {
   Q_OBJECT
  public:
@@ -64,9 +67,13 @@ class QtSoundPlayer : public QObject, public SoundPlayer {
 
  private:
   void EnsurePlayer();
+  void Schedule();
+  void Apply();
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* output_ = nullptr;
   std::function<void(const SoundError&)> handler_;
+  QString next_;           // the file to play once the player is changed; empty: silence
+  bool scheduled_ = false;
 };
 
 class QtFileChooser : public FileChooser {

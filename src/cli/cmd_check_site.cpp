@@ -16,6 +16,7 @@ int CmdCheckSite(Context& ctx, Args args) {
   for (auto& p : CheckQuestionDatabase(ctx.programDir)) problems.push_back(std::move(p));
   for (auto& p : CheckScoringTables(ctx.programDir)) problems.push_back(std::move(p));
   for (auto& p : CheckReportTexts(ctx.programDir)) problems.push_back(std::move(p));
+  for (auto& p : CheckLeftoverTemporaryFiles(ctx.programDir)) problems.push_back(std::move(p));
   for (const auto& p : problems) ctx.out << FormatSiteProblem(p) << "\n";
   if (problems.empty()) ctx.out << "Site files in " << ctx.programDir << " are in order.\n";
   return problems.empty() ? 0 : 1;

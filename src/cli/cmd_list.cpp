@@ -24,7 +24,7 @@ int CmdList(Context& ctx, Args args) {
   }
   for (int slot = 1; slot <= table.ClientCount; ++slot) {
     const auto& r = table.Clients[static_cast<std::size_t>(slot)];
-    ctx.out << slot << "-" << Cp1252ToUtf8(r.ClientName.view()) << "  " << Cp1252ToUtf8(r.TestDate.view())
+    ctx.out << slot << "-" << Cp1252ToTerminalText(r.ClientName.view()) << "  " << Cp1252ToTerminalText(r.TestDate.view())
             << (r.NameDeleted.view() == "1" ? "  (name deleted)" : "") << "\n";
   }
   if (table.ClientCount == 0) ctx.out << "No clients on " << ctx.DataDir() << "\n";

@@ -21,7 +21,7 @@ int Export(Context& ctx, Args args) {
   if (output.empty()) {
     ctx.out << csv;
   } else {
-    LocalFileSystem().ReplaceFile(output, csv);
+    WriteOutputFile(output, csv);
   }
   return 0;
 }

@@ -14,7 +14,7 @@ int CmdReport(Context& ctx, Args args) {
   ExpectNoMore(args);
   const ClientTable table = ReadTableWithSlot(ctx, slot);
   const std::string report = ProduceReport(ctx.programDir, table, slot).path;
-  if (!output.empty()) LocalFileSystem().ReplaceFile(output, LocalFileSystem().ReadFile(report));
+  if (!output.empty()) WriteOutputFile(output, LocalFileSystem().ReadFile(report));
   ctx.out << "Report for client " << slot << " written to " << report
           << (output.empty() ? std::string() : " and copied to " + output) << "\n";
   return 0;

@@ -33,8 +33,8 @@ int CmdScore(Context& ctx, Args args) {
     return 0;
   }
   const auto& record = table.Clients[static_cast<std::size_t>(slot)];
-  ctx.out << "Client " << slot << ": " << Cp1252ToUtf8(record.ClientName.Trimmed());
-  if (!run.client.ClientHeader[8].empty()) ctx.out << "  tested " << Cp1252ToUtf8(run.client.ClientHeader[8]);
+  ctx.out << "Client " << slot << ": " << Cp1252ToTerminalText(record.ClientName.Trimmed());
+  if (!run.client.ClientHeader[8].empty()) ctx.out << "  tested " << Cp1252ToTerminalText(run.client.ClientHeader[8]);
   ctx.out << "\n";
   ctx.out << std::left << std::setw(15) << "Scale" << std::right << std::setw(11) << "Percentile" << std::setw(6)
           << "Raw" << "  Range\n";

@@ -134,6 +134,9 @@ Database Database::OpenWith(const std::string& path, bool exclusive, bool create
     throw FileError(ErrorFamily::DatabaseBadPath, path);
   if (!create && !fs::exists(p, ec)) throw FileError(ErrorFamily::DatabaseNotFound, path);
   if (fs::is_directory(p, ec)) throw FileError(ErrorFamily::DatabaseCannotOpen, path, "a folder, not a file");
+  // A pipe would hang the open and a device would be read without end.
+  if (fs::exists(p, ec) && !fs::is_regular_file(p, ec))
+    throw FileError(ErrorFamily::DatabaseCannotOpen, path, "not a regular file: a device or pipe is never used as one");
 
   Database d;
   d.path_ = path;

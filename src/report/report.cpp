@@ -25,10 +25,18 @@ void Line(ReportWriter& w, int spaces, std::string_view text) {
   w.EndLine();
 }
 
-void WriteHeader(ReportWriter& w, const ScoringRun& run) {
+// The client's fields come from a data disk that may hold any byte: a control character would
+// move the printer (a form feed starts a page, a line feed breaks the layout), so it prints as a blank.
+std::array<std::string, 9> PrintableHeader(std::array<std::string, 9> header) {
+  for (auto& field : header)
+    for (char& c : field)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return header;
+}
+
+void WriteHeader(ReportWriter& w, const std::array<std::string, 9>& h) {
   CodeTables codes;
   FillCodeTables(codes);
-  const auto& h = run.client.ClientHeader;
   auto code = [&](int i) { return h[static_cast<std::size_t>(i)].empty() ? '0' : h[static_cast<std::size_t>(i)][0]; };
   w.Column(33);
   w.Text("CALYXEN");
@@ -209,10 +217,11 @@ void WriteResponseListing(ReportContext& ctx) {
 }
 
 std::string ComposeReport(const ReportTexts& texts, const ScoringTables& tables, const ScoringRun& run, int slot) {
-  ReportWriter w(run.client.ClientHeader[1]);
+  const auto header = PrintableHeader(run.client.ClientHeader);
+  ReportWriter w(header[1]);
   ReportContext ctx{w, texts, tables, run, BuildCategoryTexts(texts, tables, run)};
 
-  WriteHeader(w, run);
+  WriteHeader(w, header);
   WriteProfileChart(ctx);
 
   if (run.ScaleScores[Truthfulness] >= 95) {  // invalid profile: the scores say nothing about the client

@@ -52,9 +52,7 @@ const std::vector<std::string> kElevatedPlaceholders = {
 
 std::vector<std::string> SiteLines(const std::string& bytes) {
   // A byte-order mark, as some editors write at the start of a UTF-8 file, is not text.
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  const std::string_view body = std::string_view(bytes).starts_with(kBom) ? std::string_view(bytes).substr(3) : bytes;
-  const std::string text = Utf8ToCp1252(SiteTextToUtf8(body));
+  const std::string text = Utf8ToCp1252(SiteTextToUtf8(WithoutByteOrderMark(bytes)));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -92,12 +90,38 @@ struct SiteText {
   TextPart Part(std::string part = {}) const { return {key, std::move(part)}; }
 };
 
-SiteText ReadSiteText(const std::string& programDir, const char* name, FileSystem& fs) {
-  const std::string path = SiteFile(programDir, name);
-  return {name, std::filesystem::path(path).filename().string(), SiteLines(fs.ReadFile(path))};
+bool IsBlank(const std::string& s) { return TrimText(s).empty(); }
+
+std::string ControlName(unsigned char c) {
+  switch (c) {
+    case '\t': return "(tab)";
+    case '\f': return "(form feed)";
+    case '\r': return "(carriage return)";
+    case 0x1b: return "(escape)";
+    default: break;
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  return std::string("0x") + kDigits[c >> 4] + kDigits[c & 15];
 }
 
-bool IsBlank(const std::string& s) { return TrimText(s).empty(); }
+// A control character (a form feed would start a page, an escape would drive the printer) is
+// printed as a blank; check-site names each line that holds one.
+SiteText ReadSiteText(const std::string& programDir, const char* name, Problems& problems, FileSystem& fs) {
+  const std::string path = SiteFile(programDir, name);
+  SiteText f{name, std::filesystem::path(path).filename().string(),
+             SiteLines(ReadFileAtMost(fs, path, kMaxSiteTextBytes, "a site text file"))};
+  for (std::size_t k = 0; k < f.lines.size(); ++k) {
+    std::string& line = f.lines[k];
+    const std::size_t at = FindControlChar(line);
+    if (at == std::string::npos) continue;
+    problems.Layout({f.name, static_cast<int>(k) + 1,
+                     "control character " + ControlName(static_cast<unsigned char>(line[at])) + " at character " +
+                         std::to_string(at + 1) + "; the report prints a blank in its place"});
+    for (char& c : line)
+      if (IsControlChar(static_cast<unsigned char>(c))) c = ' ';
+  }
+  return f;
+}
 
 // A whole or decimal number with an optional sign.
 bool IsNumber(const std::string& s) {
@@ -302,7 +326,7 @@ void ParseNoElevation(const SiteText& f, ReportTexts& t, Problems& problems) {
 void ReadAll(const std::string& programDir, ReportTexts& t, Problems& problems, bool collect, FileSystem& fs) {
   auto withFile = [&](const char* name, const std::function<void(const SiteText&)>& parse) {
     try {
-      parse(ReadSiteText(programDir, name, fs));
+      parse(ReadSiteText(programDir, name, problems, fs));
     } catch (const FileError& e) {
       if (!collect) throw;
       problems.Layout(UnreadableSiteFile(e));

@@ -58,8 +58,9 @@ class ScoringTablesError : public std::runtime_error {
   std::string message_;
 };
 
-// Reads CXB.TXT. A malformed file throws ScoringTablesError naming file, line, block and value;
-// a missing or unreadable file throws FileError. Nothing is returned from a half-read file.
+// Reads CXB.TXT. A malformed file, or a norm outside 0..99, throws ScoringTablesError naming
+// file, line, block and value; a missing or unreadable file throws FileError. Nothing is
+// returned from a half-read file.
 ScoringTables LoadScoringTables(const std::string& path, FileSystem& fs = LocalFileSystem());
 // The same from text already in memory; `fileName` names it in errors.
 ScoringTables ParseScoringTables(std::string_view text, const std::string& fileName = "CXB.TXT");

@@ -28,11 +28,19 @@ constexpr int kBuiltCheckoutItems = 20;
 
 
 // A value without the blanks, tabs, carriage returns and end-of-file marks around it.
-std::string TrimValue(std::string_view s) { return std::string(TrimText(s, " \t\r\x1A")); }
+// A view into the file's text: values are not copied, as a full-size file holds thousands.
+// (By hand: a search for a set of characters costs a library call per character.)
+constexpr bool IsPadding(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\x1A'; }
+std::string_view TrimValue(std::string_view s) {
+  std::size_t begin = 0, end = s.size();
+  while (begin < end && IsPadding(s[begin])) ++begin;
+  while (end > begin && IsPadding(s[end - 1])) --end;
+  return s.substr(begin, end - begin);
+}
 
-std::string Shown(const std::string& field) {
+std::string Shown(std::string_view field) {
   if (field.empty()) return "an empty value";
-  std::string shown = field.size() > 40 ? field.substr(0, 40) + "..." : field;
+  std::string shown = field.size() > 40 ? std::string(field.substr(0, 40)) + "..." : std::string(field);
   return "\"" + shown + "\"";
 }
 
@@ -56,7 +64,7 @@ struct Expected {
 
 // A value of the file: its text (trimmed) and the line it stands on.
 struct Field {
-  std::string text;
+  std::string_view text;
   int line;
 };
 
@@ -107,7 +115,7 @@ class Reader {
     if (pending_ < fields_.size())
       Fail(fields_[pending_].line, "the end of the file", Shown(fields_[pending_].text));
     for (; line_ < lines_.size(); ++line_) {
-      const std::string rest = TrimValue(lines_[line_]);
+      const std::string_view rest = TrimValue(lines_[line_]);
       if (!rest.empty()) Fail(static_cast<int>(line_) + 1, "the end of the file", Shown(rest));
     }
   }
@@ -127,16 +135,12 @@ class Reader {
     const std::string_view line = lines_[index];
     const int number = static_cast<int>(index) + 1;
     std::size_t start = 0;
-    while (true) {
-      const auto comma = line.find(',', start);
-      if (comma == std::string_view::npos) {
-        std::string last = TrimValue(line.substr(start));
-        // A trailing comma ends the line's values without adding an empty one.
-        if (!last.empty() || fields_.empty()) fields_.push_back({std::move(last), number});
-        break;
-      }
-      fields_.push_back({TrimValue(line.substr(start, comma - start)), number});
-      start = comma + 1;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+      if (i < line.size() && line[i] != ',') continue;
+      const std::string_view value = TrimValue(line.substr(start, i - start));
+      // A trailing comma ends the line's values without adding an empty one.
+      if (i < line.size() || !value.empty() || fields_.empty()) fields_.push_back({value, number});
+      start = i + 1;
     }
   }
 
@@ -263,10 +267,16 @@ class TablesParser {
     return count;
   }
 
+  // A norm is printed as a percentile and drawn as a chart bar, so one outside 0..99 is refused
+  // by every reader; check-site lists them all instead of stopping at the first.
   int Percentile(const Expected& expected) {
     const Field f = in_.Next(expected);
     const int value = Number(f, expected);
-    if (value < 0 || value > 99) Problem(f.line, expected.Text() + " is " + std::to_string(value) + ", outside 0..99");
+    if (value < 0 || value > 99) {
+      const std::string text = expected.Text() + " is " + std::to_string(value) + ", outside 0..99";
+      if (!problems_) throw ScoringTablesError(in_.file(), f.line, in_.block + ": " + text);
+      Problem(f.line, text);
+    }
     return value;
   }
 
@@ -275,11 +285,11 @@ class TablesParser {
   std::string Key(int answerCode) {
     const Expected expected{"the key for answer code", answerCode};
     const Field f = in_.Next(expected);
-    std::string key = f.text;
+    std::string_view key = f.text;
     if (key.size() >= 2 && key.front() == '"' && key.back() == '"') key = TrimValue(key.substr(1, key.size() - 2));
     if (key.find_first_not_of("0123456789") != std::string::npos)
       Problem(f.line, expected.Text() + " holds characters other than digits: " + Shown(key));
-    return key;
+    return std::string(key);
   }
 
   Reader& in_;
@@ -306,7 +316,7 @@ ScoringTables ParseScoringTables(std::string_view text, const std::string& fileN
 }
 
 ScoringTables LoadScoringTables(const std::string& path, FileSystem& fs) {
-  return Parse(fs.ReadFile(path), FileNameOf(path), nullptr);
+  return Parse(ReadFileAtMost(fs, path, kMaxSiteTextBytes, "a site text file"), FileNameOf(path), nullptr);
 }
 
 std::string FormatScoringTables(const ScoringTables& t) {
@@ -365,7 +375,7 @@ std::vector<SiteProblem> CheckScoringTables(const std::string& programDir) {
   const std::string name = FileNameOf(path);
   std::vector<SiteProblem> problems;
   try {
-    Parse(LocalFileSystem().ReadFile(path), name, &problems);
+    Parse(ReadFileAtMost(LocalFileSystem(), path, kMaxSiteTextBytes, "a site text file"), name, &problems);
   } catch (const ScoringTablesError& e) {
     problems.push_back({e.file(), e.line(), e.message()});
   } catch (const FileError& e) {

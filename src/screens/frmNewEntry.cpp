@@ -92,7 +92,7 @@ class AnswerGrid : public QTableWidget {
 
 frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmNewEntry"), QStringLiteral("Offender Responses"), parent) {
-  auto* frame = new QWidget(this);
+  QWidget* frame = frame_ = new QWidget(this);
   lblClientName_ = new QLabel(frame);
   lblClientName_->setObjectName(QStringLiteral("lblClientName"));
   lblClientName_->setAlignment(Qt::AlignCenter);
@@ -103,7 +103,7 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
 
   frEntry_ = new QFrame(frame);
   frEntry_->setObjectName(QStringLiteral("frEntry"));
-  static_cast<QFrame*>(frEntry_)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  frEntry_->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
   picGridColor_ = new QLabel(frame);
   picGridColor_->setObjectName(QStringLiteral("picGridColor"));
@@ -131,7 +131,6 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
   layout->addWidget(lblClientName_);
   layout->addWidget(frEntry_, 0, Qt::AlignHCenter);
   layout->addLayout(choices);
-  SetMainFrame(frame);
   // Wide enough for the longest help line of a grid.
   setMinimumWidth(Twips(11400));
 }
@@ -162,6 +161,9 @@ bool frmNewEntry::LoadSheet() {
   layout_ = LayOutAnswerSheet(items);
   entry_ = client.Responses.str();
   BuildGrids();
+  // Placed once the grids are in it, so the form is sized to the whole sheet.
+  SetMainFrame(frame_);
+  adjustSize();
   return true;
 }
 
@@ -253,7 +255,6 @@ void frmNewEntry::BuildGrids() {
     if (previous) setTabOrder(previous, Choice(i)->button());
     previous = Choice(i)->button();
   }
-  adjustSize();
 }
 
 void frmNewEntry::Activated() {
@@ -387,6 +388,9 @@ void frmNewEntry::cmdMenuChoice_Click(int index) {
 }
 
 bool frmNewEntry::StoreAnswers() {
+  // A data disk swapped while the sheet was keyed must not get this record: it would land on
+  // that disk's client of the same slot. The keys stay on the screen until the disk is back.
+  if (!DataDiskStillThere(state_, RecordsOnDisk())) return false;
   ClientRecord& client = state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient));
   client.Responses = entry_;
   if (!SaveClientStep(state_, state_.CurrentClient)) {
@@ -396,6 +400,8 @@ bool frmNewEntry::StoreAnswers() {
   saved_ = client;
   return true;
 }
+
+int frmNewEntry::RecordsOnDisk() const { return state_.ClientCount + (recordWritten_ ? 1 : 0); }
 
 void frmNewEntry::Save() {
   if (!StoreAnswers()) return;
@@ -423,7 +429,9 @@ void frmNewEntry::Cancel() {
     state_.CurrentClient = 1;
     // "Check" wrote the record past the counted clients: cut it off again, so the abandoned
     // client neither comes back at the next start nor makes the data disk look changed.
-    if (recordWritten_) RunDiskStep(state_, [&] { DiscardUncommitted(state_.Table, state_.DataFile, state_.fs); });
+    // Only on the disk it was written to: another disk's last client is not this record.
+    if (recordWritten_ && DataDiskStillThere(state_, RecordsOnDisk()))
+      RunDiskStep(state_, [&] { DiscardUncommitted(state_.Table, state_.DataFile, state_.fs); });
   } else {
     // Keys not saved do not linger in memory: the record stays as the disk holds it.
     state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient)) = saved_;

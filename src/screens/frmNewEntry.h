@@ -12,6 +12,7 @@
 #include "inventory/answer_sheet.h"
 #include "store/client_record.h"
 
+class QFrame;
 class QLabel;
 class QTableWidget;
 
@@ -71,9 +72,13 @@ class frmNewEntry : public CalyxenForm {
   // The keyed answers into the current client's record, saved to the data disk. On failure the
   // record in memory goes back to what the disk holds.
   bool StoreAnswers();
+  // Client records the data file holds: the counted ones, and the new client's once "Check"
+  // wrote it.
+  int RecordsOnDisk() const;
 
+  QWidget* frame_;  // client name, the sheet and the choices
   QLabel* lblClientName_;
-  QWidget* frEntry_;
+  QFrame* frEntry_;
   QLabel* picGridColor_;
   std::vector<AnswerGrid*> grids_;
   std::vector<QLabel*> labels_;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -306,25 +305,21 @@ void frmPresentQA::GoBack() { Apply(course_->GoBack()); }
 
 // ---- Notes ----------------------------------------------------------------------------------------
 
-void frmPresentQA::ShowSectionEndNote() {
+void frmPresentQA::ShowNote(const std::string& english, const std::string& spanish) {
   msgPanel()->clear();
-  if (Spanish()) {
-    state_.messages.Show(kNoteTitleEs,
-                         "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.");
-  } else {
-    state_.messages.Show(kNoteTitle, "You have completed this part of the test. Press Enter to continue.");
-  }
+  state_.messages.Show(Spanish() ? kNoteTitleEs : kNoteTitle, Spanish() ? spanish : english, MsgIcon::Information,
+                       MsgButtons::Ok);
+}
+
+void frmPresentQA::ShowSectionEndNote() {
+  ShowNote("You have completed this part of the test. Press Enter to continue.",
+           "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.");
 }
 
 void frmPresentQA::ShowFinalNote() {
-  msgPanel()->clear();
-  if (Spanish()) {
-    state_.messages.Show(kNoteTitleEs, JoinLines({"Usted ha terminado la prueba. Se le agradece su participación.", "",
-                                                  "Oprima la tecla «Enter» para terminar."}));
-  } else {
-    state_.messages.Show(kNoteTitle, JoinLines({"You have completed the test. Thank you for your participation.", "",
-                                                "Press Enter to continue."}));
-  }
+  ShowNote(JoinLines({"You have completed the test. Thank you for your participation.", "", "Press Enter to continue."}),
+           JoinLines({"Usted ha terminado la prueba. Se le agradece su participación.", "",
+                      "Oprima la tecla «Enter» para terminar."}));
 }
 
 // ---- End of the test --------------------------------------------------------------------------------

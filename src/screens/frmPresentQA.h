@@ -53,6 +53,7 @@ class frmPresentQA : public CalyxenForm {
   void SetQuestionLook(bool focused);
   void SetChoiceTextBold(int i, bool bold);
   QString ArrowHelp() const;
+  void ShowNote(const std::string& english, const std::string& spanish);
   void ShowSectionEndNote();
   void ShowFinalNote();
   void GoBack();

@@ -3,6 +3,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "store/cp1252.h"
 #include "store/settings.h"
 #include "store/text.h"
 
@@ -105,8 +106,11 @@ std::string AccessCodeProblem(std::string_view code) {
     if (c >= 0x80) {
       std::size_t end = i + 1;
       while (end < code.size() && (static_cast<unsigned char>(code[end]) & 0xC0) == 0x80) ++end;
+      // A byte that is no character (no keyboard gives it) is named by its value, not printed.
+      const std::string_view letter = code.substr(i, end - i);
       return "the access code may hold only the letters A to Z (in either case), digits, punctuation and "
-             "blanks, not \"" + std::string(code.substr(i, end - i)) + "\"";
+             "blanks, not " +
+             (IsValidUtf8(letter) ? "\"" + std::string(letter) + "\"" : "the byte 0x" + HexOf(code.substr(i, 1)));
     }
   }
   if (code.empty()) return "the access code may not be empty";

@@ -19,12 +19,15 @@ std::int64_t RecordCountOfLength(std::uint64_t length) {
 
 namespace {
 
+FileError TooManyRecords(const std::string& DataFile, std::int64_t count) {
+  return FileError(75, "Path/File access error", DataFile,
+                   "holds " + std::to_string(count) + " client records; a data disk holds at most " +
+                       std::to_string(kMaxClients));
+}
+
 void FillTable(ClientTable& table, const std::string& bytes, const std::string& DataFile) {
   const std::int64_t count = RecordCountOfLength(bytes.size());
-  if (count > kMaxClients)
-    throw FileError(75, "Path/File access error", DataFile,
-                    "holds " + std::to_string(count) + " client records; a data disk holds at most " +
-                        std::to_string(kMaxClients));
+  if (count > kMaxClients) throw TooManyRecords(DataFile, count);
   table.Clients = {};
   for (std::int64_t n = 1; n <= count; ++n) {
     // A rounded-up last record is read as far as the file goes; the rest stays empty (NULs).
@@ -36,15 +39,22 @@ void FillTable(ClientTable& table, const std::string& bytes, const std::string& 
   table.CurrentClient = count > 0 ? 1 : 0;
 }
 
+// The data file's bytes; a file longer than 51 records is refused by its size, before reading.
+std::string ReadDataFile(const std::string& DataFile, FileSystem& fs) {
+  if (const auto size = fs.FileSize(DataFile); size && RecordCountOfLength(*size) > kMaxClients)
+    throw TooManyRecords(DataFile, RecordCountOfLength(*size));
+  return fs.ReadFile(DataFile);
+}
+
 }  // namespace
 
 void LoadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
   fs.CreateIfMissing(DataFile);
-  FillTable(table, fs.ReadFile(DataFile), DataFile);
+  FillTable(table, ReadDataFile(DataFile, fs), DataFile);
 }
 
 void ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
-  FillTable(table, fs.ReadFile(DataFile), DataFile);
+  FillTable(table, ReadDataFile(DataFile, fs), DataFile);
 }
 
 void SaveClient(const ClientTable& table, int slot, const std::string& DataFile, FileSystem& fs) {

@@ -55,6 +55,16 @@ std::size_t DecodeOne(std::string_view s, std::size_t i, char32_t& cp) {
 
 }  // namespace
 
+std::string Cp1252ToTerminalText(std::string_view bytes) {
+  std::string shown(bytes);
+  for (char& c : shown) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) c = ' ';
+    else if (b < 0x20 || b == 0x7f || b == 0x81 || b == 0x8d || b == 0x8f || b == 0x90 || b == 0x9d) c = '?';
+  }
+  return Cp1252ToUtf8(shown);
+}
+
 std::string Cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

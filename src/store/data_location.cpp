@@ -27,8 +27,8 @@ constexpr const char* kChangeDisksParagraph =
     "light to turn off, then change data disks and start the new program.";
 
 std::string FirstLine(const std::string& text) {
-  const auto end = text.find_first_of("\r\n");
-  return text.substr(0, end);
+  const std::string_view body = WithoutByteOrderMark(text);
+  return std::string(body.substr(0, body.find_first_of("\r\n")));
 }
 
 // Records now in the data file, or -1 when it cannot be read.
@@ -52,7 +52,7 @@ bool SameIdentity(const DataLocation& location, FileSystem& fs) {
 }  // namespace
 
 std::string ReadFirstField(const std::string& path, FileSystem& fs) {
-  const std::string text = fs.ReadFile(path);
+  const std::string text(WithoutByteOrderMark(fs.ReadFile(path)));
   std::size_t i = text.find_first_not_of(" \t");
   if (i == std::string::npos) return {};
   if (text[i] == '"') {
@@ -120,6 +120,12 @@ bool CheckDataDisk(const DataLocation& location, int ClientCount, const std::fun
   };
   if (!twoStage([&] { return SameIdentity(location, fs); })) return false;
   return twoStage([&] { return RecordsNow(location.DataFile, fs) == ClientCount; });
+}
+
+std::string FolderNotRememberedText(const std::string& path) {
+  return Lines({"The data disk folder is used now, but it cannot be remembered for the next start:", "",
+                path.c_str(), "",
+                "Its name holds a line break or another control character, which the settings file cannot keep."});
 }
 
 std::string DiskNotFoundText() { return Lines({"Data disk not found!", "", "Insert data disk in drive A to continue."}); }

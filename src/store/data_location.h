@@ -64,6 +64,8 @@ bool CheckDataDisk(const DataLocation& location, int ClientCount, const std::fun
 // Texts of the data-location dialogues.
 inline constexpr const char* kDataDiskErrorTitle = "Data Disk Error";
 inline constexpr const char* kNotCalyxenDiskText = "This is not a Calyxen data disk.";
+// Said when a data folder is accepted whose name CX.ini cannot hold (a control character).
+std::string FolderNotRememberedText(const std::string& path);
 std::string DiskNotFoundText();        // "Data disk not found!" ...
 std::string DiskWriteProtectedText();  // "Data disk write protected!" ...
 std::string NoTestInformationText(const std::string& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "store/cp1252.h"
@@ -126,7 +127,40 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniLines& i
   return std::nullopt;
 }
 
+// A name or value as a message shows it: control characters written as escapes, so a line
+// break in it cannot break the message.
+std::string Visible(std::string_view text) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : text) {
+    if (c == '\n') out += "\\n";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\t') out += "\\t";
+    else if (IsControlChar(c)) out += std::string("\\x") + kDigits[c >> 4] + kDigits[c & 15];
+    else out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string NameProblem(std::string_view what, std::string_view name) {
+  if (TrimText(name).empty()) return std::string(what) + " is empty";
+  const std::string shown = std::string(what) + " \"" + Visible(name) + "\"";
+  if (FindControlChar(name) != std::string_view::npos) return shown + " holds a control character";
+  if (name.find_first_of("[]=") != std::string_view::npos) return shown + " holds \"[\", \"]\" or \"=\"";
+  if (TrimText(name).front() == ';') return shown + " begins with \";\" (a comment)";
+  return {};
+}
+
 }  // namespace
+
+std::string ProfileEntryProblem(std::string_view section, std::string_view key, std::string_view value) {
+  if (auto problem = NameProblem("the section name", section); !problem.empty()) return problem;
+  if (auto problem = NameProblem("the key name", key); !problem.empty()) return problem;
+  if (FindControlChar(value) != std::string_view::npos)
+    return "the value of [" + std::string(section) + "] " + std::string(key) + " holds a control character (\"" +
+           Visible(value) + "\")";
+  return {};
+}
 
 std::optional<std::string> FindProfileString(const std::string& iniPath, std::string_view section,
                                              std::string_view key, FileSystem& fs) {
@@ -149,6 +183,10 @@ std::string GetProfileString(const std::string& iniPath, std::string_view sectio
 
 void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                         std::string_view value, FileSystem& fs) {
+  if (const std::string problem = ProfileEntryProblem(section, key, value); !problem.empty())
+    throw std::invalid_argument(iniPath + ": " + problem + "; nothing was written");
+  // Held from the read to the rename, so two writers at once cannot lose each other's keys.
+  const auto lock = fs.LockExclusive(iniPath);
   IniLines ini = Load(iniPath, fs).value_or(IniLines{});
   const std::string entry = std::string(key) + "=" + std::string(value);
   if (const auto range = FindSection(ini, section)) {

@@ -20,8 +20,15 @@ std::string GetProfileString(const std::string& iniPath, std::string_view sectio
                              std::string_view fallback, std::size_t bufferSize,
                              FileSystem& fs = LocalFileSystem());
 
+// Empty when [section] key=value can be written as one entry and read back as that entry, else
+// why not: a name that is empty, holds "[", "]" or "=", begins with ";" or holds a control
+// character, or a value holding a control character (a line break would add lines of its own).
+std::string ProfileEntryProblem(std::string_view section, std::string_view key, std::string_view value);
+
 // Sets [section] key=value, creating the file, the section or the key when missing. The file is
-// replaced whole (temporary file, flush, rename), so a failed write leaves the old file.
+// replaced whole (temporary file, flush, rename), so a failed write leaves the old file; the file
+// is locked from the read to the rename, so writers at once each keep the other's keys. An entry
+// with a ProfileEntryProblem throws std::invalid_argument naming the file and writes nothing.
 void WriteProfileString(const std::string& iniPath, std::string_view section, std::string_view key,
                         std::string_view value, FileSystem& fs = LocalFileSystem());
 

@@ -1,8 +1,10 @@
 #pragma once
 // Finding files in the program folder. Names are matched without regard to letter case
 // (REPORT.PRN and report.prn name one file), so a site folder copied from another system works.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace calyxen {
 
@@ -26,6 +28,14 @@ class FileError;
 // The problem of a site file that cannot be read, under the file's name:
 // "Error 53:File not found", with what the system added.
 SiteProblem UnreadableSiteFile(const FileError& e);
+
+// Largest site text file read (CXB.TXT, CXRPT.TXT, the narratives); the real ones are a few
+// dozen kilobytes, so a larger one is a wrong file, refused before it is read.
+inline constexpr std::uint64_t kMaxSiteTextBytes = 4ull << 20;
+
+// Temporary files of an interrupted whole-file rewrite in the program folder (CX.ini.tmp-4711,
+// REPORT.PRN.tmp-52), one problem each: they hold whole copies of confidential files.
+std::vector<SiteProblem> CheckLeftoverTemporaryFiles(const std::string& programDir);
 
 // Names of the program folder's files.
 inline constexpr std::string_view kSettingsFileName = "CX.ini";

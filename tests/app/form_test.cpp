@@ -189,6 +189,22 @@ TEST_F(BoundaryTest, DataDiskCheckShowsItsTwoBoxes) {
   EXPECT_EQ(messages.boxes[1].title, "Data Disk Not Found");
 }
 
+// A control a form adds once it knows its data (after it was built) is in view when it opens.
+TEST_F(GuiTest, ControlAddedAfterBuildingIsInViewWhenTheFormOpens) {
+  SampleForm form(state);
+  form.adjustSize();  // sizes worked out before the control came
+  auto* late = new QWidget(form.txtName->parentWidget());
+  late->setFixedSize(300, 300);
+  static_cast<QVBoxLayout*>(form.txtName->parentWidget()->layout())->insertWidget(0, late);
+  WhenModal("frmSample", [&](QWidget*) {
+    const QRect shown(late->mapTo(&form, QPoint(0, 0)), late->size());
+    EXPECT_TRUE(form.rect().contains(shown));
+    form.Choice(3)->button()->setFocus();
+    Press(Qt::Key_Return);
+  });
+  form.exec();
+}
+
 // A form whose content is larger than the screen: it stays on the screen with its help line in
 // view, and the content scrolls to the control that takes the focus.
 TEST_F(GuiTest, FormLargerThanTheScreenScrollsInsteadOfLeavingIt) {

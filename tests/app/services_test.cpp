@@ -1,6 +1,7 @@
 // The desktop implementations of the printer and sound services, where they can run unattended:
 // printing to a PDF file, and the player's refusals.
 #include <QFile>
+#include <QMediaPlayer>
 #include <QProcess>
 
 #include "app/print_report.h"
@@ -181,6 +182,26 @@ TEST(QtSoundPlayer, AMissingFileIsASoundError) {
   } catch (const SoundError& e) {
     EXPECT_EQ(e.number(), 53);
   }
+}
+
+TEST(QtSoundPlayer, StartReturnsAtOnceAndTheLastWishIsPlayed) {
+  testing::TempDir dir;
+  for (const char* f : {"a.wav", "b.wav"}) testing::WriteBytes(dir / f, "RIFF");
+  QtSoundPlayer player;
+  auto source = [&] {
+    auto* media = player.findChild<QMediaPlayer*>();
+    return media ? media->source().toLocalFile().toStdString() : std::string("(no player yet)");
+  };
+  player.Start(dir / "a.wav");
+  player.Start(dir / "b.wav");
+  EXPECT_EQ(source(), "(no player yet)");  // nothing waited on the media player
+  QApplication::processEvents();
+  EXPECT_EQ(source(), dir / "b.wav");
+  player.Start(dir / "a.wav");
+  player.Stop();
+  QApplication::processEvents();
+  EXPECT_EQ(source(), dir / "b.wav");  // stopped before a.wav was ever given to the player
+  EXPECT_NE(player.findChild<QMediaPlayer*>()->playbackState(), QMediaPlayer::PlayingState);
 }
 
 }  // namespace

@@ -142,6 +142,26 @@ TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
   EXPECT_EQ(GetFilePath(state.SettingsFile), other);
 }
 
+// A line break in the folder's name would write lines of its own into CX.ini: the folder is used
+// but not remembered, and staff are told.
+TEST_F(StartupTest, AFolderWithALineBreakInItsNameIsUsedButNotRemembered) {
+  ASSERT_TRUE(Startup(state, menu));
+  const std::string other = site.root / "other\n[Security]";
+  Site::MakeDisk(other, {"Cy", "Di", "Ed"});
+  const std::string before = site.Ini();
+  WhenModal("frmDriveSelect", [&](QWidget* dialog) {
+    static_cast<frmDriveSelect*>(dialog)->ChooseFolder(QString::fromStdString(other));
+    QTest::keyClick(Child<QWidget>(dialog, "cmdDone"), Qt::Key_Return);
+  });
+  Child<QAction>(&menu, "mnudrive")->trigger();
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].text, FolderNotRememberedText(other));
+  EXPECT_NE(messages.boxes[0].text.find(other), std::string::npos);
+  EXPECT_EQ(state.DataPath, other);
+  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(site.Ini(), before);
+}
+
 TEST_F(StartupTest, EnterInTheDriveListOpensNoOtherDialog) {
   bool otherDialogOpened = false;
   frmDriveSelect dialog(state);

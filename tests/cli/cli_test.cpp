@@ -6,6 +6,7 @@
 #include "cli_runner.h"
 #include "client_fixture.h"
 #include "store/client_record.h"
+#include "store/cp1252.h"
 
 namespace calyxen {
 namespace {
@@ -39,6 +40,22 @@ TEST(CliList, JsonReportsEveryFieldAsStoredWithWindows1252Decoded) {
   EXPECT_NE(r.out.find("{\"slot\": 3, \"ClientName\": \"Cy"), std::string::npos);
   EXPECT_NE(r.out.find("\"EditCount\": \"\\u0000\""), std::string::npos);
   EXPECT_EQ(r.out.find("\"slot\": 4"), std::string::npos);
+}
+
+// A name stored with escape sequences would rewrite the terminal when printed raw; JSON escapes
+// them already, the text output shows each control character as "?".
+TEST(CliList, ControlCharactersOfStoredNamesShowAsQuestionMarks) {
+  TempDir disk;
+  WriteBytes(disk / "DATA401.CX", Record("Ann\x1b]0;owned\x07\x9d\x7f", std::string(140, '1')) + Record("Bo", "12"));
+  const std::string options = "--program-dir " + ShellQuote(CALYXEN_BUILD_DIR) + " --data-dir " + ShellQuote(disk.path());
+  auto r = RunCli(options + " list");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "1-Ann?]0;owned???" + std::string(10, ' ') + "  11/02/2026");
+  r = RunCli(options + " score 1");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Client 1: Ann?]0;owned???  tested 11/2/2026");
+  r = RunCli(options + " list --json");
+  EXPECT_NE(r.out.find("\"Ann\\u001b]0;owned\\u0007\xC2\x9D\x7F"), std::string::npos) << r.out;
 }
 
 TEST(CliList, ReadCommandsNeverCreateTheDataFileAndUsageErrorsExitTwo) {
@@ -90,6 +107,39 @@ TEST(CliSettings, AFolderOfAnyLengthIsRememberedWhole) {
   r = RunCli(prog + " list");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("Ann"), std::string::npos) << r.out;
+}
+
+// A value with a line break would add lines of its own to CX.ini (here a whole [Security]
+// section); it is refused and the file stays as it was.
+TEST(CliSettings, AnEntryThatWouldAddLinesIsRefused) {
+  TempDir program;
+  const std::string prog = "--program-dir " + ShellQuote(program.path());
+  WriteBytes(program / "CX.ini", "[Path]\nFilePath=/media/usb0\n");
+  auto r = RunCli(prog + " settings set Path FilePath " + ShellQuote("/x\n[Security]\nAccessCode=00:00"));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "calyxen-cli: " + program / "CX.ini" +
+                       ": the value of [Path] FilePath holds a control character "
+                       "(\"/x\\n[Security]\\nAccessCode=00:00\"); nothing was written\n");
+  r = RunCli(prog + " settings set " + ShellQuote("Path]") + " FilePath /x");
+  EXPECT_EQ(r.status, 1);
+  r = RunCli(prog + " settings set Path " + ShellQuote("a=b") + " /x");
+  EXPECT_EQ(r.status, 1);
+  r = RunCli(prog + " settings set Path '' /x");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(testing::ReadBytes(program / "CX.ini"), "[Path]\nFilePath=/media/usb0\n");
+}
+
+// The input box produces text, never a byte such as 0xFF: a code holding one could never be typed.
+TEST(CliSetAccessCode, BytesNoKeyboardCanTypeAreRefused) {
+  TempDir program;
+  const std::string prog = "--program-dir " + ShellQuote(program.path());
+  for (const std::string code : {"\xFF\xFE", "ab\x1b", "a\tb", "\xC3"}) {
+    auto r = RunCli(prog + " set-access-code", code + "\n" + code + "\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.find("unchanged"), r.err.size() - 10) << r.err;
+    EXPECT_TRUE(IsValidUtf8(r.err)) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(program / "CX.ini"));
+  }
 }
 
 TEST(CliSetAccessCode, ALetterWithoutAReliableCaseIsRefused) {
@@ -150,6 +200,18 @@ TEST(CliCheckSite, EveryLineNamesTheFileThenTheLineThenTheProblem) {
   EXPECT_NE(r.out.find("CX_32.mdb: Error 3051:"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("CXB.TXT:1: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("CXRPT.TXT: Error 53:File not found"), std::string::npos) << r.out;
+}
+
+// A crash between writing and renaming leaves a whole copy of a confidential file behind.
+TEST(CliCheckSite, TemporaryFilesOfAnInterruptedWriteAreListed) {
+  TempDir program;
+  WriteBytes(program / "CX.ini.tmp-4711", "[Security]\nAccessCode=00:00\n");
+  const auto r = RunCli("--program-dir " + ShellQuote(program.path()) + " check-site");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("CX.ini.tmp-4711: temporary file left by an interrupted write; the program removes it the "
+                       "next time it writes CX.ini, or delete it\n"),
+            std::string::npos)
+      << r.out;
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ struct BackCase {
   int itemAfter;
 };
 
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
+
 class PresentationBack : public ::testing::TestWithParam<BackCase> {};
 
 TEST_P(PresentationBack, F10) {

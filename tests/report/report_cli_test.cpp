@@ -89,5 +89,48 @@ TEST(CliReport, BrokenSiteFileIsNamedWithItsLine) {
   EXPECT_NE(check.output.find("INVAL.TXT:1: no END line"), std::string::npos) << check.output;
 }
 
+// A norm outside 0..99 would be printed as a percentile ("32767", "-5") and drawn as a chart
+// bar; score and report refuse it as check-site names it, and write nothing.
+TEST(CliReport, NormsOutsideZeroTo99AreRefusedByScoreAndReportAsCheckSiteNamesThem) {
+  struct Case {
+    int line;  // 1-based line of the fixture's CXB.TXT
+    std::string replacement;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {72, "9,10,25,40,55,32767,85,90,95,99",
+       "CXB.TXT:72: norms, gender 1, race group 1, scale 2: the percentile for raw score 6 of 10 is 32767, outside "
+       "0..99"},
+      {72, "-32768,10,25,40,55,70,85,90,95,99",
+       "CXB.TXT:72: norms, gender 1, race group 1, scale 2: the percentile for raw score 1 of 10 is -32768, outside "
+       "0..99"},
+      {158,
+       "-5,4,6,8,10,12,14,16,18,20,22,24,26,28,30,32,34,36,38,40,42,44,46,48,50,52,54,56,58,60,62,64,66,68,70,"
+       "70,75,80,85,92,99,99,99,99",
+       "CXB.TXT:158: stress norms, gender 1, race group 1: the percentile for interval 1 of 44 is -5, outside 0..99"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    CliSite site;
+    const std::string tablesPath = site.program + "/CXB.TXT";
+    std::string tables = ReadBytes(tablesPath);
+    std::size_t at = 0;
+    for (int line = 1; line < c.line; ++line) at = tables.find('\n', at) + 1;
+    const std::size_t end = tables.find_first_of("\r\n", at);
+    tables.replace(at, end - at, c.replacement);
+    WriteBytes(tablesPath, tables);
+
+    for (const std::string command : {"score 3", "score 3 --json", "report 3"}) {
+      const CliRun run = Cli(site.Options() + " " + command);
+      EXPECT_EQ(run.status, 1) << command;
+      EXPECT_EQ(run.output, "calyxen-cli: " + c.message + "\n") << command;
+    }
+    EXPECT_FALSE(std::filesystem::exists(site.program + "/REPORT.PRN"));
+    const CliRun check = Cli("--program-dir " + site.program + " check-site");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find(c.message + "\n"), std::string::npos) << check.output;
+  }
+}
+
 }  // namespace
 }  // namespace calyxen

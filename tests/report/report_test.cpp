@@ -1,10 +1,12 @@
 #include "report/report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cctype>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "report/report_parts.h"
@@ -497,6 +499,18 @@ TEST(Report, StressCopingWithEveryItemOmittedIsNotScored) {
             std::string::npos);
 }
 
+// A data disk may hold any byte in a stored field: a form feed, line feed or escape sequence in
+// the name or birth date prints as a blank and moves nothing on the page.
+TEST(Report, ControlCharactersOfStoredFieldsPrintAsBlanks) {
+  auto stored = testing::FixtureClient("ANN\fLEE\r\nX\x1B[2J\x7F", TrueItems(21, 26));
+  stored.DateOfBirth = "01/02\n1990";
+  auto blanked = testing::FixtureClient("ANN LEE  X [2J ", TrueItems(21, 26));
+  blanked.DateOfBirth = "01/02 1990";
+  const std::string bytes = ClientReport(stored);
+  EXPECT_EQ(bytes, ClientReport(blanked));
+  EXPECT_NE(bytes.find("NAME OR ID #    : ANN LEE  X [2J"), std::string::npos);
+}
+
 TEST(Report, PageTenHeaderShowsZero) {
   TempDir dir;
   CopySite(dir / "site");
@@ -626,6 +640,96 @@ TEST(Report, LongSiteTextsArePrintedAsTheyStand) {
                        "right-hand column",
                        "CXAL.TXT:3: line of 80 characters runs past the report's 71-character column; it is "
                        "printed as it stands"}));
+}
+
+// A form feed in a narrative would start a page of its own, an escape would drive the printer:
+// each control character of a site text is printed as a blank, and check-site names its line.
+TEST(Report, ControlCharactersOfSiteTextsPrintAsBlanks) {
+  TempDir dir;
+  CopySite(dir / "site");
+  std::string alcohol = ReadBytes(dir / "site/CXAL.TXT");
+  alcohol.replace(alcohol.find("No sign of harmful drinking."), 28, "No sign\fof harmful \x1b[2Jdrinking.");
+  WriteBytes(dir / "site/CXAL.TXT", alcohol);
+  const std::string clean = FixtureReport(testing::kNoElevation);
+  const std::string report = ReadBytes(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation).path);
+  EXPECT_EQ(report.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\f'), std::count(clean.begin(), clean.end(), '\f'));
+  EXPECT_NE(report.find("No sign of harmful  [2Jdrinking."), std::string::npos);
+
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, std::vector<std::string>{"CXAL.TXT:3: control character (form feed) at character 8; the report "
+                                            "prints a blank in its place"});
+}
+
+// A client name read from a damaged data file is printed in the header of every page.
+TEST(Report, ControlCharactersOfTheClientsFieldsPrintAsBlanks) {
+  TempDir dir;
+  CopySite(dir / "site");
+  ClientTable table = FixtureClients();
+  table.Clients[testing::kNoElevation].ClientName = std::string("NOLAN\fELLERY\x1b[5m\0", 17);
+  const std::string report = ReadBytes(ProduceReport(dir / "site", table, testing::kNoElevation).path);
+  EXPECT_EQ(report.find('\x1b'), std::string::npos);
+  EXPECT_EQ(report.find('\0'), std::string::npos);
+  EXPECT_NE(report.find("NAME OR ID #    : NOLAN ELLERY [5m"), std::string::npos);
+  const std::string clean = FixtureReport(testing::kNoElevation);
+  EXPECT_EQ(std::count(report.begin(), report.end(), '\f'), std::count(clean.begin(), clean.end(), '\f'));
+}
+
+// The report holds a client's name: new reports and copies are the owner's alone, and a report
+// the site made private stays private when it is replaced.
+TEST(Report, ReportsAndCopiesAreReadableByTheirOwnerOnly) {
+  TempDir dir;
+  CopySite(dir / "site");
+  const std::string site = dir / "site";
+  auto mode = [](const std::string& path) { return std::filesystem::status(path).permissions() & std::filesystem::perms::all; };
+  using std::filesystem::perms;
+  const std::string report = ProduceReport(site, FixtureClients(), testing::kNoElevation).path;
+  EXPECT_EQ(mode(report), perms::owner_read | perms::owner_write);
+  EXPECT_EQ(mode(CopyReport(site, 1)), perms::owner_read | perms::owner_write);
+  std::filesystem::permissions(report, perms::owner_read | perms::owner_write | perms::group_read);
+  ProduceReport(site, FixtureClients(), testing::kSeveral);
+  EXPECT_EQ(mode(report), perms::owner_read | perms::owner_write | perms::group_read);
+}
+
+// A pipe named REPORT.PRN in the program folder would hang the report and the viewer forever.
+TEST(Report, AReportFileThatIsNotAFileIsRefusedNamingIt) {
+  TempDir dir;
+  CopySite(dir / "site");
+  const std::string fifo = dir / "site/REPORT.PRN";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& attempt : std::vector<std::function<void()>>{
+           [&] { ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation); },
+           [&] { ReadReportText(fifo); }, [&] { CopyReport(dir / "site", 1); }}) {
+    try {
+      attempt();
+      ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+      EXPECT_EQ(e.path(), fifo);
+      EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  // Site texts: a link to an endless device, or one too large to be a text, is named.
+  std::filesystem::remove(fifo);
+  std::filesystem::remove(dir / "site/CXVA.TXT");
+  std::filesystem::create_symlink("/dev/zero", dir / "site/CXVA.TXT");
+  EXPECT_THROW(ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation), FileError);
+  std::filesystem::remove(dir / "site/CXVA.TXT");
+  WriteBytes(dir / "site/CXVA.TXT", "");
+  std::filesystem::resize_file(dir / "site/CXVA.TXT", 1ull << 30);
+  try {
+    ProduceReport(dir / "site", FixtureClients(), testing::kNoElevation);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(e.path(), dir / "site/CXVA.TXT");
+  }
+  std::vector<std::string> shown;
+  for (const auto& p : CheckReportTexts(dir / "site")) shown.push_back(FormatSiteProblem(p));
+  EXPECT_EQ(shown, std::vector<std::string>{"CXVA.TXT: Error 75:Path/File access error (1073741824 bytes; a site "
+                                            "text file holds at most 4194304 bytes)"});
+  EXPECT_FALSE(std::filesystem::exists(fifo));
 }
 
 TEST(Report, BlankLinesAfterTheNoElevationNoteDoNotPrintIt) {

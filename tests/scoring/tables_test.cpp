@@ -106,6 +106,12 @@ TEST(ScoringTables, MalformedFilesAreRefusedWithFileLineBlockAndValue) {
        "found \"19\""},
       {"a number too large for the tables", kBreakpointLine, "99999", 0,
        "CXB.TXT:183: stress breakpoints: expected breakpoint 1 of 45, found \"99999\""},
+      {"a norm below 0", kFirstNormLine + 2, "1,2,-5,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20", 0,
+       "CXB.TXT:65: norms, gender 1, race group 1, scale 1: the percentile for raw score 3 of 40 is -5, outside "
+       "0..99"},
+      {"a stress norm above 99", kBreakpointLine + 6, "32767", 0,
+       "CXB.TXT:189: stress norms, gender 2, race group 3: the percentile for interval 1 of 44 is 32767, outside "
+       "0..99"},
       {"text after the last block", kLastLine, "0,0,0,0,0,0,0,0,0,0,0", 0,
        "CXB.TXT:201: after the truth corrections: expected the end of the file, found \"0\""},
   };

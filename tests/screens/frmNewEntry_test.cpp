@@ -101,6 +101,11 @@ TEST_F(NewEntryTest, AllItemsKeyedAcrossTheFourGridsAndSaved) {
       for (int r = 1; r <= rows[k]; ++r)
         for (const QString& m : Marks(grid, r)) ASSERT_EQ(m, "");
     }
+    // The whole sheet and its choices in view, nothing scrolled away.
+    for (const char* name : {"frEntry", "cmdMenuChoice2"}) {
+      QWidget* w = Child<QWidget>(form, name);
+      EXPECT_EQ(w->visibleRegion().boundingRect(), w->rect()) << name;
+    }
     EXPECT_EQ(FocusName(), "grdResponses0");
     EXPECT_TRUE(RowLit(Grid(form, 0), 1));
     EXPECT_EQ(HelpLine(form), "0=No answer, 1=True, 2=False, Tab=Next grid");
@@ -332,6 +337,38 @@ TEST_F(NewEntryTest, FailedSaveKeepsTheFormOpenAndCountsNobody) {
   EXPECT_TRUE(ShowNewEntry(state, nullptr));
   EXPECT_EQ(state.ClientCount, 3);
   EXPECT_EQ(StoredResponses(3), "12" + std::string(138, '0'));
+}
+
+TEST_F(NewEntryTest, DiskTakenAwayWhileKeyingGetsNothingUntilItIsBack) {
+  BeginClient();
+  const std::string away = site.disk + "-away";
+  WhenModal("frmNewEntry", [&](QWidget* form) {
+    Type("21");
+    std::filesystem::rename(site.disk, away);
+    for (const char* choice : {"cmdMenuChoice0", "cmdMenuChoice2"}) {  // "Save", "Check"
+      SCOPED_TRACE(choice);
+      messages.boxes.clear();
+      Child<QWidget>(form, choice)->setFocus(Qt::TabFocusReason);
+      Press(Qt::Key_Return);
+      EXPECT_EQ(Titles(), (std::vector<std::string>{"Data Disk Changed", "Data Disk Not Found"}));
+      EXPECT_TRUE(form->isVisible());
+      EXPECT_EQ(Sheet(form)->EntryAnswers().substr(0, 2), "21");  // the keys are still there
+    }
+    EXPECT_EQ(state.ClientCount, 2);
+    std::filesystem::rename(away, site.disk);
+    messages.boxes.clear();
+    Child<QWidget>(form, "cmdMenuChoice2")->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);  // "Check" on the disk put back: written past the counted clients
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Information);
+    EXPECT_EQ(FileLength(), 3 * kRecordSize);
+    Child<QWidget>(form, "cmdMenuChoice0")->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);  // and "Save" after it finds the same disk
+  });
+  EXPECT_TRUE(ShowNewEntry(state, nullptr));
+  EXPECT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(StoredResponses(3), "21" + std::string(138, '0'));
 }
 
 TEST_F(NewEntryTest, MissingQuestionDatabaseIsNamedAndTheNewClientAbandoned) {

@@ -119,6 +119,8 @@ struct LanguageCase {
   std::string choiceHelp, arrowHelp;
 };
 
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.language; }
+
 class WholeTest : public PresentTest, public ::testing::WithParamInterface<LanguageCase> {};
 
 TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
@@ -137,8 +139,8 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
   EXPECT_TRUE(ShowPresentQA(state, nullptr, c.language));
   EXPECT_EQ(seen, c.firstLines);
   ASSERT_EQ(messages.boxes.size(), 4u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::None));
-  EXPECT_TRUE(testing::BoxShown(messages, 3, c.noteTitle, c.finalNote, MsgIcon::None));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
+  EXPECT_TRUE(testing::BoxShown(messages, 3, c.noteTitle, c.finalNote, MsgIcon::Information));
 
   std::string expected;
   for (int i = 1; i <= kItemCount; ++i) expected += static_cast<char>('0' + Pattern(i));
@@ -271,6 +273,8 @@ struct AbandonCase {
   int atItem;  // 0: during the general instructions
 };
 
+void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
+
 class Abandon : public PresentTest, public ::testing::WithParamInterface<AbandonCase> {};
 
 TEST_P(Abandon, ShiftAltF10LeavesNothingSavedAndCurrentClientOne) {
@@ -375,6 +379,29 @@ TEST_F(PresentTest, TableThatCannotBeReadLetsTheNewClientGo) {
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Critical);
   EXPECT_NE(messages.boxes[0].text.find("3078"), std::string::npos) << messages.boxes[0].text;
+  ExpectNothingSaved();
+}
+
+}  // namespace
+}  // namespace calyxen
+
+namespace calyxen {
+namespace {
+
+TEST_F(PresentTest, EscAndTheWindowsCloseButtonDoNotEndTheTest) {
+  WhenModal("frmPresentQA", [&](QWidget* form) {
+    Press(Qt::Key_Escape);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    ReadInstructions();
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_A);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(FocusName(), "txtQuestion");
+    EXPECT_TRUE(Question().startsWith("1. "));
+    Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+  });
+  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
   ExpectNothingSaved();
 }
 

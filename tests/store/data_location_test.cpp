@@ -50,6 +50,20 @@ TEST(DataLocation, AcceptsAProperDiskAndReadsTheRunField) {
   EXPECT_FALSE(std::filesystem::exists(dir / "checkWriteTest"));
 }
 
+// Marker files saved by an editor that puts a byte-order mark first read as without it.
+TEST(DataLocation, MarkerFilesWithAByteOrderMarkAreRead) {
+  TempDir dir;
+  MakeDisk(dir.path(), "\xEF\xBB\xBF" "CX\r\n");
+  WriteBytes(dir / "RUN", "\xEF\xBB\xBF" "c,Site saved by an editor\r\n");
+  DataLocation loc;
+  ClientTable table;
+  int notCx = 0;
+  EXPECT_TRUE(SetDataLocation(loc, table, dir.path(), [&] { ++notCx; }));
+  EXPECT_EQ(notCx, 0);
+  EXPECT_EQ(loc.RunField, "c");
+  EXPECT_EQ(loc.LogoVariant, 'c');
+}
+
 TEST(DataLocation, FailuresOfTheMarkerFilesAndTheWriteTest) {
   {  // no RUN: file not found
     TempDir dir;

@@ -207,25 +207,63 @@ TEST(Settings, ByteOrderMarkIsKeptAndItsSectionsAreFound) {
   EXPECT_EQ(ReadBytes(ini), "\xEF\xBB\xBF[Path]\r\nFilePath=/new\r\n");
 }
 
-TEST(Settings, AWholeFileRewriteKeepsLinksAndPipesInPlace) {
+TEST(Settings, AWholeFileRewriteKeepsLinksInPlace) {
   TempDir dir;
   WriteBytes(dir / "site.ini", "[Path]\nFilePath=/old\n");
   std::filesystem::create_symlink(dir / "site.ini", dir / "CX.ini");
   SaveFilePath(dir / "CX.ini", "/new");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "CX.ini"));
   EXPECT_EQ(ReadBytes(dir / "site.ini"), "[Path]\nFilePath=/new\n");
+}
 
-  // An output named by the user may be a pipe (or a device such as /dev/null): it is written to.
-  const std::string pipe = dir / "out";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  LocalFileSystem().ReplaceFile(pipe, "ID,TestQuestion\r\n");
-  char buf[64] = {};
-  const auto n = ::read(reader, buf, sizeof buf);
-  ::close(reader);
-  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
-  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0), "ID,TestQuestion\r\n");
+// An entry that would read back as other lines (a line break in a value adds a whole section, a
+// "]" in a section name or a "=" in a key splits the line elsewhere) is refused, naming the file,
+// and the file is left as it was.
+TEST(Settings, EntriesThatWouldWriteOtherLinesAreRefused) {
+  const struct {
+    std::string section, key, value;
+    std::string problem;
+  } cases[] = {
+      {"Path", "FilePath", "/media/x\n[Security]\nAccessCode=00:00",
+       "the value of [Path] FilePath holds a control character (\"/media/x\\n[Security]\\nAccessCode=00:00\")"},
+      {"Path", "FilePath", "/media/x\ry", "the value of [Path] FilePath holds a control character (\"/media/x\\ry\")"},
+      {"Path", "FilePath", std::string("a\0b", 3), "the value of [Path] FilePath holds a control character (\"a\\x00b\")"},
+      {"Path", "FilePath", "a\x1b[2Jb", "the value of [Path] FilePath holds a control character (\"a\\x1b[2Jb\")"},
+      {"Security]\n[Path", "FilePath", "/x", "the section name \"Security]\\n[Path\" holds a control character"},
+      {"Sec]urity", "AccessCode", "/x", "the section name \"Sec]urity\" holds \"[\", \"]\" or \"=\""},
+      {"[Path", "FilePath", "/x", "the section name \"[Path\" holds \"[\", \"]\" or \"=\""},
+      {"", "FilePath", "/x", "the section name is empty"},
+      {"  ", "FilePath", "/x", "the section name is empty"},
+      {";Path", "FilePath", "/x", "the section name \";Path\" begins with \";\" (a comment)"},
+      {"Path", "File=Path", "/x", "the key name \"File=Path\" holds \"[\", \"]\" or \"=\""},
+      {"Path", "[Security]", "/x", "the key name \"[Security]\" holds \"[\", \"]\" or \"=\""},
+      {"Path", "", "/x", "the key name is empty"},
+      {"Path", " ;FilePath", "/x", "the key name \" ;FilePath\" begins with \";\" (a comment)"},
+      {"Path", "File\tPath", "/x", "the key name \"File\\tPath\" holds a control character"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    EXPECT_EQ(ProfileEntryProblem(c.section, c.key, c.value), c.problem);
+    TempDir dir;
+    const std::string ini = dir / "CX.ini";
+    WriteBytes(ini, "[Path]\nFilePath=/old\n");
+    try {
+      WriteProfileString(ini, c.section, c.key, c.value);
+      ADD_FAILURE() << "written";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), ini + ": " + c.problem + "; nothing was written");
+    }
+    EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/old\n");
+  }
+  // What stays allowed: blanks, "=", ";", quotes and brackets inside a value, and any letter.
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  for (const std::string value : {"/media/my disk", "a=b;c [d]", "/media/Jos\xC3\xA9"}) {
+    EXPECT_EQ(ProfileEntryProblem("Path", "FilePath", value), "");
+    SaveFilePath(ini, value);
+    EXPECT_EQ(GetFilePath(ini), value);
+  }
+  EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/media/Jos\xC3\xA9\n");
 }
 
 }  // namespace
