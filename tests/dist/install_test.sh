@@ -44,6 +44,13 @@ run_cli check-site >/dev/null || fail "check-site on the user's program folder"
 run_cli report 4 >/dev/null && [ -s "$user/REPORT.PRN" ] || fail "report 4 wrote no REPORT.PRN in $user"
 [ ! -e "$prefix/share/calyxen/REPORT.PRN" ] || fail "a report was written into the installed sample site"
 
+# The build folder still works on its own site, whatever the user's data folder holds.
+mkdir -p "$scratch/home2"
+env -u CALYXEN_PROGRAM_DIR -u XDG_DATA_HOME HOME="$scratch/home2" "$build/calyxen-cli" check-site >"$scratch/out" 2>&1 ||
+  fail "check-site from the build folder: $(cat "$scratch/out")"
+grep -qF "$build" "$scratch/out" || fail "check-site from the build folder did not use it: $(cat "$scratch/out")"
+[ ! -e "$scratch/home2/.local" ] || fail "the build folder's program made a folder in the user's home"
+
 "$prefix/bin/calyxen-cli" --help | grep -q "^usage: calyxen-cli" || fail "calyxen-cli --help"
 for page in calyxen calyxen-cli; do
   if command -v groff >/dev/null; then
