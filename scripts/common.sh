@@ -4,7 +4,7 @@
 CALYXEN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${CALYXEN_BUILD_DIR:-$CALYXEN_ROOT/build}"
 
-# Debian 12 packages: build, run, test, screenshots, printing, sample audio.
+# Debian 12 packages: build, run, test, screenshots, printing, sample audio, install checks.
 CALYXEN_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config python3
   qt6-base-dev qt6-multimedia-dev libsqlite3-dev sqlite3
@@ -12,6 +12,7 @@ CALYXEN_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-liberation
   xvfb xauth xdotool imagemagick poppler-utils
   espeak-ng sox
+  groff-base man-db desktop-file-utils appstream
 )
 
 as_root() {

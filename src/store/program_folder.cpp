@@ -17,10 +17,6 @@
 #include "store/site_files.h"
 #include "store/text.h"
 
-#ifndef CALYXEN_SAMPLE_SITE_FROM_BINDIR
-#define CALYXEN_SAMPLE_SITE_FROM_BINDIR "../share/calyxen"
-#endif
-
 namespace calyxen {
 namespace fs = std::filesystem;
 namespace {
