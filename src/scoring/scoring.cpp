@@ -1,6 +1,5 @@
 #include "scoring/scoring.h"
 
-#include "store/text.h"
 namespace calyxen {
 namespace {
 
@@ -147,11 +146,6 @@ LoadedClient LoadCurrentClient(const ClientRecord& record) {
   c.ClientHeader[6] = record.Education.str();
   c.ClientHeader[7] = record.MaritalStatus.str();
   c.ClientHeader[8] = ReportDate(record.TestDate);
-  // The header is printed in the report: a control character stored in a field (a form feed, an
-  // escape) would drive the printer or the viewer, so it reads as a blank.
-  for (auto& field : c.ClientHeader)
-    for (char& ch : field)
-      if (IsControlChar(static_cast<unsigned char>(ch))) ch = ' ';
   for (int i = 1; i <= kItemCount; ++i)
     c.ItemAnswers[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(Digit(record.Responses[static_cast<std::size_t>(i - 1)]));
   return c;
