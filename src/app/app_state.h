@@ -87,4 +87,11 @@ struct AppState {
   int ClosingTickMs = 1000;
 };
 
+// A client being added is given up: its slot is blanked in memory (nothing of it was counted)
+// and client 1 is current again.
+inline void GiveUpNewClient(AppState& state) {
+  ClearClient(state.Table);
+  state.CurrentClient = 1;
+}
+
 }  // namespace calyxen

@@ -66,23 +66,10 @@ frmMainMenu::frmMainMenu(AppState& state, QWidget* parent) : QMainWindow(parent)
   choices_[0]->button()->setEnabled(false);
   frMainMenu_->adjustSize();
 
-  fraClient_ = new QGroupBox(QStringLiteral("Client List"), central_);
-  fraClient_->setObjectName(QStringLiteral("fraClient"));
-  QFont ff = fraClient_->font();
-  ff.setPointSize(11);
-  fraClient_->setFont(ff);
-  SetListFrameLook(fraClient_, false);
-  lbNameDisplay_ = new QListWidget(fraClient_);
-  lbNameDisplay_->setObjectName(QStringLiteral("lbNameDisplay"));
-  QFont lf(QStringLiteral("Liberation Mono"));
-  lf.setStyleHint(QFont::Monospace);
-  lf.setPointSize(10);
-  lf.setBold(false);  // the frame's caption turns bold, the list does not
-  lbNameDisplay_->setFont(lf);
+  const ClientListFrame clientList = MakeClientListFrame(central_);
+  fraClient_ = clientList.frame;
+  lbNameDisplay_ = clientList.list;
   lbNameDisplay_->setSelectionMode(QAbstractItemView::SingleSelection);
-  auto* listLayout = new QVBoxLayout(fraClient_);
-  listLayout->setContentsMargins(8, 8, 8, 8);
-  listLayout->addWidget(lbNameDisplay_);
   connect(lbNameDisplay_, &QListWidget::itemSelectionChanged, this, [this] { OnClientSelected(); });
   auto* listFocus = new FocusTracker(lbNameDisplay_);
   connect(listFocus, &FocusTracker::gotFocus, this, [this] {

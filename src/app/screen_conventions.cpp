@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QGroupBox>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -363,6 +365,26 @@ void SelectAllText() {
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
     plain->selectAll();
   }
+}
+
+ClientListFrame MakeClientListFrame(QWidget* parent) {
+  auto* frame = new QGroupBox(QStringLiteral("Client List"), parent);
+  frame->setObjectName(QStringLiteral("fraClient"));
+  QFont ff = frame->font();
+  ff.setPointSize(11);
+  frame->setFont(ff);
+  SetListFrameLook(frame, false);
+  auto* list = new QListWidget(frame);
+  list->setObjectName(QStringLiteral("lbNameDisplay"));
+  QFont lf(QStringLiteral("Liberation Mono"));
+  lf.setStyleHint(QFont::Monospace);
+  lf.setPointSize(10);
+  lf.setBold(false);  // the frame's caption turns bold, the list does not
+  list->setFont(lf);
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->addWidget(list);
+  return {frame, list};
 }
 
 void SetListFrameLook(QWidget* frame, bool selected) {

@@ -13,7 +13,9 @@
 #include <functional>
 #include <map>
 
+class QGroupBox;
 class QKeyEvent;
+class QListWidget;
 
 namespace calyxen {
 
@@ -208,6 +210,12 @@ constexpr bool InRange(std::int16_t value, std::int16_t low, std::int16_t high) 
 // The look of a frame that surrounds a list: cyan with a black bold caption while the list has
 // the focus, blue with a white caption otherwise.
 void SetListFrameLook(QWidget* frame, bool selected);
+// The "Client List" frame with its list of clients in a fixed-width font, frame unlit, list inside.
+struct ClientListFrame {
+  QGroupBox* frame;
+  QListWidget* list;
+};
+ClientListFrame MakeClientListFrame(QWidget* parent);
 // A caption label in bold (its field has the focus) or normal weight.
 void SetCaptionBold(QLabel* caption, bool bold);
 // The program's window style and fonts, set once before the first form.

@@ -92,7 +92,7 @@ class AnswerGrid : public QTableWidget {
 
 frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmNewEntry"), QStringLiteral("Offender Responses"), parent) {
-  QWidget* frame = frame_ = new QWidget(this);
+  auto* frame = new QWidget(this);
   lblClientName_ = new QLabel(frame);
   lblClientName_->setObjectName(QStringLiteral("lblClientName"));
   lblClientName_->setAlignment(Qt::AlignCenter);
@@ -131,6 +131,7 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
   layout->addWidget(lblClientName_);
   layout->addWidget(frEntry_, 0, Qt::AlignHCenter);
   layout->addLayout(choices);
+  SetMainFrame(frame);
   // Wide enough for the longest help line of a grid.
   setMinimumWidth(Twips(11400));
 }
@@ -161,9 +162,6 @@ bool frmNewEntry::LoadSheet() {
   layout_ = LayOutAnswerSheet(items);
   entry_ = client.Responses.str();
   BuildGrids();
-  // Placed once the grids are in it, so the form is sized to the whole sheet.
-  SetMainFrame(frame_);
-  adjustSize();
   return true;
 }
 
@@ -425,8 +423,7 @@ void frmNewEntry::Check() {
 
 void frmNewEntry::Cancel() {
   if (!state_.EditMode) {
-    ClearClient(state_.Table);
-    state_.CurrentClient = 1;
+    GiveUpNewClient(state_);
     // "Check" wrote the record past the counted clients: cut it off again, so the abandoned
     // client neither comes back at the next start nor makes the data disk look changed.
     // Only on the disk it was written to: another disk's last client is not this record.
@@ -444,10 +441,7 @@ bool RunNewEntry(AppState& state, QWidget* parent) {
   frmNewEntry form(state, parent);
   if (!form.LoadSheet()) {
     // No sheet to key: a new client is abandoned as by "Cancel".
-    if (!state.EditMode) {
-      ClearClient(state.Table);
-      state.CurrentClient = 1;
-    }
+    if (!state.EditMode) GiveUpNewClient(state);
     return false;
   }
   form.exec();

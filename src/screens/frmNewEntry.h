@@ -76,7 +76,6 @@ class frmNewEntry : public CalyxenForm {
   // wrote it.
   int RecordsOnDisk() const;
 
-  QWidget* frame_;  // client name, the sheet and the choices
   QLabel* lblClientName_;
   QFrame* frEntry_;
   QLabel* picGridColor_;

@@ -348,8 +348,7 @@ void frmPresentQA::Finish() {
 
 void frmPresentQA::Abandon() {
   CloseSound();
-  ClearClient(state_.Table);
-  state_.CurrentClient = 1;
+  GiveUpNewClient(state_);
   state_.ProceedFlag = false;
   done(QDialog::Rejected);
 }
@@ -432,8 +431,7 @@ bool PresentQA(AppState& state, QWidget* parent, const std::string& language) {
   frmPresentQA form(state, language, parent);
   if (!form.Load()) {
     // The test cannot be given: the new client is let go as if abandoned.
-    ClearClient(state.Table);
-    state.CurrentClient = 1;
+    GiveUpNewClient(state);
     return false;
   }
   form.exec();

@@ -54,26 +54,13 @@ frmPrintSelected::frmPrintSelected(AppState& state, QWidget* parent)
   tf.setPointSize(11);
   txtInstructions->setFont(tf);
 
-  fraClient_ = new QGroupBox(QStringLiteral("Client List"), fraAll);
-  fraClient_->setObjectName(QStringLiteral("fraClient"));
-  QFont ff = fraClient_->font();
-  ff.setPointSize(11);
-  fraClient_->setFont(ff);
-  SetListFrameLook(fraClient_, false);
-  lbNameDisplay_ = new QListWidget(fraClient_);
-  lbNameDisplay_->setObjectName(QStringLiteral("lbNameDisplay"));
-  QFont lf(QStringLiteral("Liberation Mono"));
-  lf.setStyleHint(QFont::Monospace);
-  lf.setPointSize(10);
-  lf.setBold(false);
-  lbNameDisplay_->setFont(lf);
+  const ClientListFrame clientList = MakeClientListFrame(fraAll);
+  fraClient_ = clientList.frame;
+  lbNameDisplay_ = clientList.list;
   // A click or Space ticks a name or clears it; the arrows only move through the list.
   lbNameDisplay_->setSelectionMode(QAbstractItemView::MultiSelection);
   lbNameDisplay_->setMinimumSize(Twips(4200), Twips(4200));
   lbNameDisplay_->installEventFilter(this);
-  auto* listLayout = new QVBoxLayout(fraClient_);
-  listLayout->setContentsMargins(8, 8, 8, 8);
-  listLayout->addWidget(lbNameDisplay_);
   auto* listFocus = new FocusTracker(lbNameDisplay_);
   connect(listFocus, &FocusTracker::gotFocus, this, [this] {
     SetListFrameLook(fraClient_, true);

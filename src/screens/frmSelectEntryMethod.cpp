@@ -93,12 +93,12 @@ void frmSelectEntryMethod::AdministerTest() {
   if (count >= 2) {
     state_.ProceedFlag = false;
     frmSelectLanguage chooser(state_, this);
-    if (!Guard(state_, [&] { chooser.LanguageCount(); }, kDatabaseTitle)) return GiveUpNewClient();
+    if (!Guard(state_, [&] { chooser.LanguageCount(); }, kDatabaseTitle)) return DropNewClient();
     chooser.exec();
     if (!state_.ProceedFlag) return;
     language = chooser.Language;
   }
-  if (!PresentationFit(language)) return GiveUpNewClient();
+  if (!PresentationFit(language)) return DropNewClient();
 
   stack_->setCurrentWidget(frBlank_);
   conventions().SetHelp(QStringLiteral("Press Enter to continue."));
@@ -148,9 +148,8 @@ bool frmSelectEntryMethod::PresentationFit(const std::string& language) {
   return false;
 }
 
-void frmSelectEntryMethod::GiveUpNewClient() {
-  ClearClient(state_.Table);
-  state_.CurrentClient = 1;
+void frmSelectEntryMethod::DropNewClient() {
+  GiveUpNewClient(state_);
   state_.ProceedFlag = false;
 }
 

@@ -30,7 +30,7 @@ class frmSelectEntryMethod : public CalyxenForm {
   // True when the language table can carry the whole test; otherwise staff are told why.
   bool PresentationFit(const std::string& language);
   // The new client does not go on: its slot is blanked in memory.
-  void GiveUpNewClient();
+  void DropNewClient();
 
   QStackedWidget* stack_;
   QWidget* fraSelectMethod_;

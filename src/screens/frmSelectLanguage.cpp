@@ -73,11 +73,7 @@ void frmSelectLanguage::Activated() {
 
 void frmSelectLanguage::cmdMenuChoice_Click(int index) {
   if (index == kCancel) {
-    if (!state_.EditMode) {
-      // The new client is given up: its slot is blanked in memory (nothing was written).
-      ClearClient(state_.Table);
-      state_.CurrentClient = 1;
-    }
+    if (!state_.EditMode) GiveUpNewClient(state_);
     state_.ProceedFlag = false;
   } else {
     Language = LanguageCaption(index).toStdString();
