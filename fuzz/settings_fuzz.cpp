@@ -50,8 +50,16 @@ bool StartsNoCase(std::string_view s, std::string_view prefix) {
 
 // `after` is `before` with one key line replaced, or with the key line (and its section's header
 // line before it) added; the line added last may take the line end of an old last line that had none.
-void CheckOneKeyWritten(const std::string& before, const std::string& after, std::string_view key,
+void CheckOneKeyWritten(std::string_view before, std::string_view after, std::string_view key,
                         std::string_view value) {
+  // A byte-order mark stays at the front and belongs to no line: in a file that is only the mark,
+  // the first line written follows it directly.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (before.starts_with(kBom)) {
+    if (!after.starts_with(kBom)) FUZZ_FAIL();
+    before.remove_prefix(kBom.size());
+    after.remove_prefix(kBom.size());
+  }
   const auto old = LinesOf(before);
   const auto now = LinesOf(after);
   std::size_t head = 0;

@@ -20,8 +20,11 @@ for target in "$FUZZ_BUILD"/fuzz/*_fuzz; do
   echo "fuzzing $name for ${SECONDS_EACH}s"
   regressions=()
   [ -d "$ROOT/fuzz/regressions/$name" ] && regressions=("$ROOT/fuzz/regressions/$name")
-  "$target" -max_total_time="$SECONDS_EACH" -print_final_stats=0 "$work" "${regressions[@]}" >"$work.log" 2>&1 || {
-    tail -40 "$work.log"; echo "fuzz target $name failed"; exit 1; }
+  # A fixed seed, so a run that fails here fails again on the next try; an input that breaks a
+  # check is left in the scratch folder (never in the source tree) and named.
+  "$target" -max_total_time="$SECONDS_EACH" -seed="${CALYXEN_FUZZ_SEED:-1}" -print_final_stats=0 \
+    -artifact_prefix="$work/" "$work" "${regressions[@]}" >"$work.log" 2>&1 || {
+    tail -40 "$work.log"; echo "fuzz target $name failed; the input is kept in $work"; exit 1; }
   rm -rf "$work" "$work.log"
 done
 echo "fuzz smoke test passed"
