@@ -134,7 +134,7 @@ void JournalWriter::Run() {
 
 void JournalWriter::Write(const std::vector<JournalEntry>& batch) {
   // The journal goes only to the disk the test began on.
-  if (!(IdentifyLocation(dataPath_, fs_) == header_.location))
+  if (!SameDisk(header_.location, IdentifyLocation(dataPath_, fs_)))
     throw std::runtime_error("The data disk in the drive is not the one this test began on; " + path_ +
                              " waits for it to be put back.");
   const std::uint64_t expected = headerLine_.size() + onDisk_.size() * kJournalEntrySize;

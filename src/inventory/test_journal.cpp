@@ -239,6 +239,10 @@ std::string EncodeJournal(const TestJournal& journal) {
   return out + entries;
 }
 
+bool SameDisk(const LocationIdentity& journal, const LocationIdentity& now) {
+  return journal.volume == now.volume && journal.runBorn == now.runBorn && journal.runModified == now.runModified;
+}
+
 ParsedJournal ParseJournal(std::string_view bytes) {
   ParsedJournal out;
   const auto eol = bytes.find('\n');
@@ -328,7 +332,7 @@ InterruptedTest FindInterruptedTest(const DataLocation& location, const ClientTa
     return refuse("An interrupted test was found on the data disk, but its journal " + path + " is " +
                   parsed.problem + ". It cannot be resumed.");
   const std::string found = "An interrupted test of " + ClientWord(h.slot) + " was found (started " + out.started + ")";
-  if (!(h.location == location.Identification))
+  if (!SameDisk(h.location, location.Identification))
     return refuse(found + ", but it began on another data disk. It cannot be resumed on this one.");
   if (h.slot <= table.ClientCount) {
     if (AlreadySaved(table, parsed.journal)) {

@@ -72,6 +72,10 @@ struct ParsedJournal {
   std::string problem;      // empty when the journal can be used; else why not ("damaged: ...")
   std::size_t tornBytes = 0;  // bytes after the last sound entry, ignored (an append cut short)
 };
+// The journal's data disk is the one identified as `now`: the parts of the identity a journal
+// records (the volume and the RUN file's times) are the same.
+bool SameDisk(const LocationIdentity& journal, const LocationIdentity& now);
+
 // Reads a journal's bytes. Only a cut-short end is forgiven: a header that fails its check, an
 // unknown version, or a bad entry followed by good ones is a problem.
 ParsedJournal ParseJournal(std::string_view bytes);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -460,6 +463,51 @@ TEST_P(KilledPartWay, ResumedAndFinishedStoresTheAnswersOfOneUninterruptedRun) {
   expected.Responses = whole.Responses();
   EXPECT_EQ(after.Clients[4], expected);
   EXPECT_FALSE(std::filesystem::exists(disk.Journal()));
+}
+
+// The process really killed, the writer's thread with it, while the client answers an item every
+// millisecond: the journal holds the answers up to some item (those not yet on the disk are lost,
+// the client gives them again) and the resumed test ends as the uninterrupted one.
+TEST(ProcessKilled, TheJournalLosesOnlyTheAnswersNotYetOnTheDisk) {
+  const auto rows = Rows();
+  Presentation whole(rows);
+  whole.Start();
+  while (!whole.Finished()) Act(whole);
+
+  Disk disk;
+  const JournalHeader header = NewClientHeader(disk);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto writer = JournalWriter::Begin(disk.dir.path(), header);
+    if (!writer->WaitUntilWritten(10s)) ::_exit(1);
+    Presentation p(rows);
+    p.RecordAnswersTo([&](int item, int code) { writer->Append(item, code); });
+    p.Start();
+    while (p.Item().ID < 120) {
+      Act(p);
+      std::this_thread::sleep_for(1ms);
+    }
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+  disk.Accept();
+  const InterruptedTest found = FindInterruptedTest(disk.location, disk.table, kNextDay);
+  ASSERT_EQ(found.verdict, InterruptedTestVerdict::Offer) << found.text;
+  EXPECT_LE(found.item, 120);
+  const AnswerTable answers = found.journal.Answers();
+  for (int i = 1; i < found.item; ++i)
+    if (!PutRight(i)) {
+      EXPECT_EQ(answers[static_cast<std::size_t>(i)], Final(i)) << i;
+    }
+  RestoreJournalClient(disk.table, found.journal);
+  Presentation p(rows);
+  p.Resume(answers);
+  while (!p.Finished()) Act(p);
+  EXPECT_EQ(p.Responses(), whole.Responses());
 }
 
 INSTANTIATE_TEST_SUITE_P(
