@@ -273,14 +273,9 @@ ParsedJournal ParseJournal(std::string_view bytes) {
     if (!entry) break;
     out.journal.entries.push_back(*entry);
   }
-  // Appends are flushed one after the other, so only the end can be cut short; a sound entry
-  // after a bad one means the file was damaged some other way.
-  for (std::size_t later = good + 1; later < chunks; ++later)
-    if (DecodeEntry(line, later, rest.substr(later * kJournalEntrySize, kJournalEntrySize))) {
-      out.problem = "damaged: answer " + std::to_string(good + 1) + " of " + std::to_string(chunks) + " is unreadable";
-      out.journal.entries.clear();
-      return out;
-    }
+  // Each write is flushed before the next, so only the last one can be cut short, and a power cut
+  // may leave any part of it on the disk. The sound entries before the first bad one are the test
+  // exactly as it stood after those answers; nothing after it is taken.
   out.tornBytes = rest.size() - good * kJournalEntrySize;
   return out;
 }

@@ -6,8 +6,9 @@
 // were given (F10 and a new answer is a later entry for the same item).
 //
 // Format: one header line, then fixed-size entry lines, each with a CRC-32. An entry cut short by
-// a power cut, or left as zeros by the file system, fails its check and is ignored; entries are
-// tied to their header's checksum, so an entry of another journal is never taken for one of this.
+// a power cut, or left as zeros by the file system, fails its check and is ignored with all after
+// it; entries are tied to their place and their header's checksum, so an entry of another
+// journal or out of its place is never taken for one of this.
 //
 //   CXJOURNAL 1 slot=4 lang=<hex> start=20240506-143210 vol=<hex> dir=<hex> run=<born>,<modified>
 //       rec=<194 record bytes in hex> sum=<crc of the line before " sum=">      (one line)
@@ -70,14 +71,15 @@ std::string EncodeJournal(const TestJournal& journal);
 struct ParsedJournal {
   TestJournal journal;
   std::string problem;      // empty when the journal can be used; else why not ("damaged: ...")
-  std::size_t tornBytes = 0;  // bytes after the last sound entry, ignored (an append cut short)
+  std::size_t tornBytes = 0;  // bytes from the first bad entry on, ignored (a write cut short)
 };
 // The journal's data disk is the one identified as `now`: the parts of the identity a journal
 // records (the volume and the RUN file's times) are the same.
 bool SameDisk(const LocationIdentity& journal, const LocationIdentity& now);
 
-// Reads a journal's bytes. Only a cut-short end is forgiven: a header that fails its check, an
-// unknown version, or a bad entry followed by good ones is a problem.
+// Reads a journal's bytes. A header that fails its check or an unknown version is a problem; the
+// answers are the sound entries up to the first that fails its check (a write cut short), so the
+// journal always gives the test as it stood after some answer, never an answer misread.
 ParsedJournal ParseJournal(std::string_view bytes);
 
 // ---- At start-up, or when a new client is to be added ----------------------------------------
