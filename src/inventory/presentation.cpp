@@ -90,6 +90,43 @@ PresentationStep Presentation::Start() {
   return step;
 }
 
+PresentationStep Presentation::Resume(const AnswerTable& answers) {
+  if (!FirstQuestion_ || items_.empty()) return {};
+  for (const auto& item : items_) {
+    if (item.ID < 1 || item.ID > kItemCount) continue;
+    const int code = answers[static_cast<std::size_t>(item.ID)];
+    if (code >= 1 && code <= kMaxChoices && item.choiceText[static_cast<std::size_t>(code - 1)])
+      Answers_[static_cast<std::size_t>(item.ID)] = static_cast<std::int16_t>(code);
+  }
+  auto answered = [this](const PresentedItem& item) {
+    return item.ID >= 1 && item.ID <= kItemCount && Answers_[static_cast<std::size_t>(item.ID)] != 0;
+  };
+  // Items past 140 are never shown, as in a test taken without a break.
+  std::size_t last = 0;
+  while (last + 1 < items_.size() && items_[last + 1].ID <= kItemCount) ++last;
+  std::size_t row = 0;
+  while (row <= last && answered(items_[row])) ++row;
+  if (row == 0) return Start();
+  FirstQuestion_ = false;
+  if (row > last) {
+    // Interrupted after the last answer, before the save.
+    row_ = last;
+    QuestionNumber_ = items_[last].ID;
+    finished_ = true;
+    PresentationStep step;
+    step.note = PresentationNote::TestEnd;
+    step.finished = true;
+    return step;
+  }
+  PresentationStep step = ShowRow(row, true);
+  // The section's instructions again, so the client is reminded how its items are answered.
+  if (const int section = SectionOfItem(QuestionNumber_, SectionBounds_); section > 0) {
+    instructions_ = section;
+    step.instructions = section;
+  }
+  return step;
+}
+
 PresentationStep Presentation::InstructionsRead() {
   PresentationStep step;
   if (instructions_ < 0 || finished_) return step;
@@ -109,7 +146,10 @@ PresentationStep Presentation::Choose(int k) {
   if (finished_ || instructions_ >= 0 || items_.empty() || k < 1 || k > kMaxChoices) return {};
   const PresentedItem& item = Item();
   if (!item.choiceText[static_cast<std::size_t>(k - 1)]) return {};
-  if (item.ID >= 1 && item.ID <= kItemCount) Answers_[static_cast<std::size_t>(item.ID)] = static_cast<std::int16_t>(k);
+  if (item.ID >= 1 && item.ID <= kItemCount) {
+    Answers_[static_cast<std::size_t>(item.ID)] = static_cast<std::int16_t>(k);
+    if (recorder_) recorder_(item.ID, k);
+  }
 
   PresentationNote note = PresentationNote::None;
   for (int s = 1; s < kSectionCount; ++s)
@@ -143,6 +183,7 @@ PresentationStep Presentation::ShowRow(std::size_t row, bool GoingBack) {
   PresentationStep step;
   step.newItem = true;
   QuestionNumber_ = row == 0 ? 1 : items_[row].ID;
+  if (items_[row].ID >= 1 && items_[row].ID <= kItemCount) step.answer = Answers_[static_cast<std::size_t>(items_[row].ID)];
   if (!GoingBack) {
     // A section's instructions come before its first item (section 1's after the general ones).
     for (int s = 2; s <= kSectionCount; ++s)

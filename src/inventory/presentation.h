@@ -6,6 +6,7 @@
 // presentation opens; every step afterwards works in memory.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,8 @@ struct PresentationStep {
   bool instructionsClosed = false; // the instructions give way to the item: its question gets the focus
   int instructions = -1;           // instruction text 0..4 to show, -1 none
   bool newItem = false;            // Item() is a different item now
+  int answer = 0;                  // with newItem: the answer given before to that item (1..5), 0 none;
+                                   // after F10 or a resume the screen lights that choice
   bool finished = false;           // the test is complete: Responses() is the client's
 };
 
@@ -76,6 +79,13 @@ class Presentation {
 
   // The presentation opens: item 1 prepared behind the general instructions.
   PresentationStep Start();
+  // The presentation opens with the answers of an interrupted test (an answer to a choice its
+  // item does not show is dropped) and goes on at the first item without one, behind its
+  // section's instructions; with no answers it is Start(). When every item has an answer the
+  // test is finished at once (the final note, then the save). F10 goes back into these answers.
+  PresentationStep Resume(const AnswerTable& answers);
+  // Called with item and code each time an answer is chosen, to journal it.
+  void RecordAnswersTo(std::function<void(int item, int code)> recorder) { recorder_ = std::move(recorder); }
   // Enter or Tab on the instructions: section 1's follow the general ones, otherwise the item.
   PresentationStep InstructionsRead();
   // Choice k (1..5) of the item on screen. A choice the item does not show is ignored.
@@ -108,6 +118,7 @@ class Presentation {
   bool GeneralInstructionsShown_ = false;
   int instructions_ = -1;
   bool finished_ = false;
+  std::function<void(int item, int code)> recorder_;
 };
 
 }  // namespace calyxen

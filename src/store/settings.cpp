@@ -239,6 +239,14 @@ void SavePrintDOSSetting(const std::string& iniPath, bool flag, FileSystem& fs) 
   WriteProfileString(iniPath, "Settings", "PrintDOS", flag ? "True" : "False", fs);
 }
 
+bool GetLargePrintSetting(const std::string& iniPath, FileSystem& fs) {
+  return IsTrueSetting(GetProfileString(iniPath, "Settings", "LargePrint", "False", 10, fs));
+}
+
+void SaveLargePrintSetting(const std::string& iniPath, bool flag, FileSystem& fs) {
+  WriteProfileString(iniPath, "Settings", "LargePrint", flag ? "True" : "False", fs);
+}
+
 std::string GetPrinterPortSetting(const std::string& iniPath, FileSystem& fs) {
   return FindProfileString(iniPath, "Settings", "PrinterPort", fs).value_or(std::string());
 }

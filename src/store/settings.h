@@ -41,6 +41,9 @@ bool GetNumLockSetting(const std::string& iniPath, FileSystem& fs = LocalFileSys
 void SaveNumLockSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
 bool GetPrintDOSSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
 void SavePrintDOSSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
+// [Settings] LargePrint: the test's forms in large print and high contrast; False when missing.
+bool GetLargePrintSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());
+void SaveLargePrintSetting(const std::string& iniPath, bool flag, FileSystem& fs = LocalFileSystem());
 // [Settings] PrinterPort: where reports go when printed raw, a device file (/dev/usb/lp0) or
 // the name of a printer queue that takes raw jobs; empty when not set.
 std::string GetPrinterPortSetting(const std::string& iniPath, FileSystem& fs = LocalFileSystem());

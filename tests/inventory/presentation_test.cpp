@@ -4,46 +4,16 @@
 
 #include <filesystem>
 
+#include "presentation_support.h"
 #include "test_support.h"
 
 namespace calyxen {
 namespace {
 
+using testing::Describe;
+using testing::Rows;
 using testing::TempDir;
 using testing::WriteBytes;
-
-// `count` items whose choices follow the section instructions (two, four, four, two).
-std::vector<QuestionRow> Rows(int count = kItemCount) {
-  std::vector<QuestionRow> rows;
-  for (int i = 1; i <= count; ++i) {
-    QuestionRow r;
-    r.ID = i;
-    r.TestQuestion = "Question " + std::to_string(i);
-    r.QuestionAudio = " Q" + std::to_string(i) + " ";
-    const int section = SectionOfItem(i);
-    const int choices = (section == 2 || section == 3) ? 4 : 2;
-    for (int k = 0; k < choices; ++k) {
-      r.ANSWER[static_cast<std::size_t>(k)] = "Choice " + std::to_string(k + 1);
-      r.ChoiceAudio[static_cast<std::size_t>(k)] = "C" + std::to_string(i) + "_" + std::to_string(k + 1);
-    }
-    rows.push_back(r);
-  }
-  return rows;
-}
-
-// One step as a line: "beep", "note:section", "note:end", "closed", "instr:2", "item:90", "finished".
-std::string Describe(const Presentation& p, const PresentationStep& s) {
-  std::string out;
-  auto add = [&](const std::string& part) { out += (out.empty() ? "" : " ") + part; };
-  if (s.refused) add("beep");
-  if (s.note == PresentationNote::SectionEnd) add("note:section");
-  if (s.note == PresentationNote::TestEnd) add("note:end");
-  if (s.instructionsClosed) add("closed");
-  if (s.instructions >= 0) add("instr:" + std::to_string(s.instructions));
-  if (s.newItem) add("item:" + std::to_string(p.Item().ID));
-  if (s.finished) add("finished");
-  return out;
-}
 
 // Runs events: "S" start, "I" instructions read, "1".."5" a choice, "B" F10, "A" answers the item
 // on screen with choice 1 and reads any instructions that follow, "A90" does so up to item 90.
@@ -128,16 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PresentationBack,
     ::testing::Values(
         BackCase{"OnItem1Beeps", "S I I | B", "beep", 1},
-        BackCase{"OnItem2GoesToItem1", "S I I 2 | B", "item:1", 1},
+        BackCase{"OnItem2GoesToItem1WithItsAnswer", "S I I 2 | B", "item:1 answer:2", 1},
         BackCase{"DuringGeneralInstructionsDoesNothing", "S | B I", " | instr:1", 1},
         BackCase{"DuringSectionInstructionsDoesNothing", "S I I A89 1 | B", "", 90},
-        BackCase{"OverTheSection2StartShowsItem89WithoutInstructions", "S I I A90 | B", "item:89", 89},
-        BackCase{"BackOntoTheFirstItemOfSection2DoesNotStartItAgain", "S I I A91 | B", "item:90", 90},
+        BackCase{"OverTheSection2StartShowsItem89WithoutInstructions", "S I I A90 | B", "item:89 answer:1", 89},
+        BackCase{"BackOntoTheFirstItemOfSection2DoesNotStartItAgain", "S I I A91 | B", "item:90 answer:1", 90},
         BackCase{"Item89AnsweredAgainEndsTheSectionAgain", "S I I A90 B | 2 I",
                  "note:section instr:2 item:90 | closed", 90},
-        BackCase{"TwiceBackThenForwardWithinASection", "S I I A50 | B B 1 1", "item:49 | item:48 | item:49 | item:50",
-                 50},
-        BackCase{"OverTheSection4StartAndOnInto127", "S I I A128 | B B", "item:127 | item:126", 126}),
+        // Forward again over an item answered before shows that answer too.
+        BackCase{"TwiceBackThenForwardWithinASection", "S I I A50 | B B 2 1",
+                 "item:49 answer:1 | item:48 answer:1 | item:49 answer:1 | item:50", 50},
+        BackCase{"OverTheSection4StartAndOnInto127", "S I I A128 | B B", "item:127 answer:1 | item:126 answer:1",
+                 126}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Presentation, AnItemGoneBackToKeepsItsAnswerUntilANewOneReplacesIt) {
@@ -148,6 +120,71 @@ TEST(Presentation, AnItemGoneBackToKeepsItsAnswerUntilANewOneReplacesIt) {
   Drive(p, "1");
   EXPECT_EQ(p.Answers()[5], 1);
   EXPECT_EQ(p.Item().ID, 6);
+}
+
+struct ResumeCase {
+  const char* name;
+  int answered;       // items 1..answered carry answer 1
+  const char* log;    // of the resume, then " || " and the events of `then`
+  const char* then;
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* os) { *os << c.name; }
+
+class PresentationResume : public ::testing::TestWithParam<ResumeCase> {};
+
+TEST_P(PresentationResume, GoesOnAtTheFirstItemWithoutAnAnswerBehindItsSectionsInstructions) {
+  const ResumeCase& c = GetParam();
+  AnswerTable answers{};
+  for (int i = 1; i <= c.answered; ++i) answers[static_cast<std::size_t>(i)] = 1;
+  Presentation p(Rows());
+  const std::string log = Describe(p, p.Resume(answers));
+  EXPECT_EQ(log + " || " + Drive(p, c.then), c.log);
+  for (int i = 1; i <= c.answered && i < 89; ++i) ASSERT_EQ(p.Answers()[static_cast<std::size_t>(i)], 1) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PresentationResume,
+    ::testing::Values(
+        ResumeCase{"NothingAnsweredStartsAfresh", 0, "instr:0 item:1 || instr:1 | closed", "I I"},
+        ResumeCase{"WithinSection1", 49, "instr:1 item:50 || closed | item:49 answer:1", "I B"},
+        ResumeCase{"AtTheLastItemOfSection1", 88, "instr:1 item:89 || closed | note:section instr:2 item:90", "I 2"},
+        // F10 reaches the answers resumed; answering item 89 again ends its section again.
+        ResumeCase{"AtTheStartOfSection2", 89, "instr:2 item:90 || closed | item:89 answer:1 | note:section instr:2 item:90",
+                   "I B 2"},
+        ResumeCase{"AtTheLastItem", 139, "instr:4 item:140 || closed | note:end finished", "I 1"},
+        // Interrupted after the last answer, before the save: straight to the end, nothing moves.
+        ResumeCase{"EveryItemAnswered", 140, "note:end finished ||  |  | ", "B 1 I"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Presentation, ResumeDropsAnswersTheItemsCannotTakeAndStopsWhereTheTableDoes) {
+  AnswerTable answers{};
+  for (int i = 1; i <= 10; ++i) answers[static_cast<std::size_t>(i)] = 2;
+  answers[5] = 4;  // item 5 shows two choices
+  Presentation p(Rows());
+  EXPECT_EQ(Describe(p, p.Resume(answers)), "instr:1 item:5");
+  EXPECT_EQ(p.Answers()[5], 0);
+  EXPECT_EQ(p.Answers()[6], 2);
+
+  // A table that stops at item 100 is finished once its rows are answered.
+  for (int i = 1; i <= 100; ++i) answers[static_cast<std::size_t>(i)] = 1;
+  Presentation shortTable(Rows(100));
+  EXPECT_EQ(Describe(shortTable, shortTable.Resume(answers)), "note:end finished");
+  EXPECT_EQ(shortTable.Responses(), std::string(100, '1') + std::string(40, '0'));
+
+  // Only before the presentation has opened.
+  Presentation started(Rows());
+  started.Start();
+  EXPECT_EQ(Describe(started, started.Resume(answers)), "");
+  EXPECT_EQ(started.Answers()[1], 0);
+}
+
+TEST(Presentation, EveryAnswerChosenIsRecordedInTurnF10AndTheNewAnswerIncluded) {
+  Presentation p(Rows());
+  std::vector<std::pair<int, int>> recorded;
+  p.RecordAnswersTo([&](int item, int code) { recorded.emplace_back(item, code); });
+  Drive(p, "S I I 1 2 B 2 B 5 1");
+  EXPECT_EQ(recorded, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}, {2, 2}, {2, 1}}));
 }
 
 TEST(Presentation, ChoiceTheItemDoesNotShowIsIgnored) {

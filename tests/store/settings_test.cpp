@@ -26,6 +26,21 @@ TEST(Settings, MissingFileGivesTheDefaults) {
   EXPECT_FALSE(std::filesystem::exists(ini));  // reading never creates the file
 }
 
+TEST(Settings, LargePrintIsOffUntilSavedOnAndReadsOnlyTrueAsOn) {
+  TempDir dir;
+  const std::string ini = dir / "CX.ini";
+  EXPECT_FALSE(GetLargePrintSetting(ini));
+  WriteBytes(ini, "[Settings]\nNumLock=True\n");
+  EXPECT_FALSE(GetLargePrintSetting(ini));
+  SaveLargePrintSetting(ini, true);
+  EXPECT_EQ(ReadBytes(ini), "[Settings]\nNumLock=True\nLargePrint=True\n");
+  EXPECT_TRUE(GetLargePrintSetting(ini));
+  SaveLargePrintSetting(ini, false);
+  EXPECT_FALSE(GetLargePrintSetting(ini));
+  WriteBytes(ini, "[Settings]\nLargePrint=TRUE\n");  // as every True/False setting: only "Tru..." is on
+  EXPECT_FALSE(GetLargePrintSetting(ini));
+}
+
 TEST(Settings, PrinterPortIsReadWholeAndIsEmptyWhenNotSet) {
   TempDir dir;
   const std::string ini = dir / "CX.ini";
