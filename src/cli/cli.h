@@ -58,5 +58,7 @@ int CmdQuestions(Context& ctx, Args args);
 int CmdInstructions(Context& ctx, Args args);
 int CmdSetAccessCode(Context& ctx, Args args);
 int CmdVerifyLog(Context& ctx, Args args);
+int CmdExport(Context& ctx, Args args);
+int CmdQuestionnaire(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

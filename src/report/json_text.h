@@ -1,0 +1,11 @@
+#pragma once
+// JSON text for the program's machine-readable outputs.
+#include <string>
+#include <string_view>
+
+namespace calyxen {
+
+// A JSON string literal of UTF-8 text: quotes, backslashes and control characters escaped.
+std::string JsonQuoted(std::string_view utf8);
+
+}  // namespace calyxen
