@@ -14,8 +14,9 @@ namespace {
 
 // The answers' words come from the English table, the one the answer sheet keys by.
 ItemChoiceTexts EnglishChoices(const Context& ctx) {
-  Database db = Database::Open(SiteFile(ctx.programDir, kDatabaseFileName), true);
-  ItemChoiceTexts choices = ChoiceTexts(ReadQuestionRows(db, kEnglish));
+  // Only read: no lock is taken that would keep the program from the database meanwhile.
+  Database db = Database::Open(SiteFile(ctx.programDir, kDatabaseFileName), false);
+  ItemChoiceTexts choices = ReadChoiceTexts(db, kEnglish);
   db.Close();
   return choices;
 }

@@ -36,10 +36,20 @@ std::vector<QuestionRow> ReadQuestionRows(Database& db, std::string_view languag
   return rows;
 }
 
-ItemChoiceTexts ChoiceTexts(const std::vector<QuestionRow>& rows) {
+ItemChoiceTexts ReadChoiceTexts(Database& db, std::string_view language) {
+  if (!db.HasTable(language))
+    throw FileError(kErrInputTableNotFound, "Cannot find the input table or query.", db.path(),
+                    "no table \"" + std::string(language) + "\"");
+  // Only the columns the words come from: a row is looked up by field name.
+  Recordset rs = db.OpenRecordset("SELECT ID, ANSWER1, ANSWER2, ANSWER3, ANSWER4, ANSWER5 FROM " +
+                                  QuoteIdentifier(language));
   ItemChoiceTexts out;
-  for (const QuestionRow& row : rows) {
+  for (; !rs.IsEOF(); rs.MoveNext()) {
+    QuestionRow row;
+    row.ID = static_cast<int>(rs.IntField("ID").value_or(0));
     if (row.ID < 1 || row.ID > kItemCount) continue;
+    for (int k = 1; k <= kMaxChoices; ++k)
+      row.ANSWER[static_cast<std::size_t>(k - 1)] = rs.Field("ANSWER" + std::to_string(k));
     for (int k : PresentChoices(row))
       out.text[static_cast<std::size_t>(row.ID)][static_cast<std::size_t>(k)] =
           SiteTextToUtf8(*row.ANSWER[static_cast<std::size_t>(k - 1)]);
@@ -174,23 +184,21 @@ std::vector<Value> RowValues(const ScoredClient& client, const ExportOptions& op
 // spreadsheets show as text and do not run.
 std::string CsvField(const Value& value) {
   if (value.kind != Value::Text) return value.text;
-  std::string s = value.text;
-  if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@')) s.insert(0, 1, '\'');
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string out = "\"";
+  const std::string& s = value.text;
+  const bool formula = !s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@');
+  bool quote = false;
+  for (char c : s) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+  if (!formula && !quote) return s;
+  std::string out;
+  out.reserve(s.size() + 4);
+  if (quote) out += '"';
+  if (formula) out += '\'';
   for (char c : s) {
     if (c == '"') out += '"';
     out += c;
   }
-  return out + "\"";
-}
-
-std::string JsonValue(const Value& value) {
-  switch (value.kind) {
-    case Value::Null: return "null";
-    case Value::Text: return JsonQuoted(value.text);
-    default: return value.text;
-  }
+  if (quote) out += '"';
+  return out;
 }
 
 void NeedChoices(const ExportOptions& options, const ItemChoiceTexts* choices) {
@@ -231,7 +239,14 @@ std::string ExportJson(const std::vector<ScoredClient>& clients, const ExportOpt
   for (std::size_t n = 0; n < clients.size(); ++n) {
     const auto values = RowValues(clients[n], options, codes, choices);
     out += n ? ",\n {" : "\n {";
-    for (std::size_t c = 0; c < values.size(); ++c) ((out += c ? ", " : "") += keys[c]) += JsonValue(values[c]);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+      (out += c ? ", " : "") += keys[c];
+      if (values[c].kind == Value::Text) {
+        AppendJsonQuoted(out, values[c].text);
+      } else {
+        out += values[c].kind == Value::Null ? std::string_view("null") : std::string_view(values[c].text);
+      }
+    }
     out += "}";
   }
   out += clients.empty() ? "]\n" : "\n]\n";

@@ -30,8 +30,9 @@ std::vector<ScoredClient> ScoreClients(const ClientTable& table, const ScoringTa
 struct ItemChoiceTexts {
   std::array<std::array<std::string, kMaxChoices + 1>, kItemCount + 1> text{};
 };
-// The choices of a language table's rows (UTF-8).
-ItemChoiceTexts ChoiceTexts(const std::vector<QuestionRow>& rows);
+// The choices of a language table of the question database (UTF-8). Throws FileError when the
+// table is missing or unreadable.
+ItemChoiceTexts ReadChoiceTexts(Database& db, std::string_view language);
 // The rows of a language table, in stored order. Throws FileError when the table is missing or
 // unreadable.
 std::vector<QuestionRow> ReadQuestionRows(Database& db, std::string_view language);

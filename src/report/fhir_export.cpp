@@ -1,6 +1,7 @@
 #include "report/fhir_export.h"
 
 #include <cstdint>
+#include <array>
 #include <cstdio>
 #include <stdexcept>
 
@@ -41,104 +42,172 @@ std::string NameUrn(std::string_view name) {
          l.substr(4);
 }
 
-// A JSON object written member by member.
-class Obj {
+// JSON written straight into one text, as the resources are walked: an export holds thousands
+// of members, none of which is built apart and copied in. Commas come by themselves; a list can
+// put each element on a line of its own.
+class Json {
  public:
-  Obj& Raw(std::string_view key, std::string_view json) {
-    out_ += first_ ? "{" : ", ";
-    first_ = false;
-    out_ += JsonQuoted(key);
-    out_ += ": ";
+  explicit Json(std::size_t reserve = 0) { out_.reserve(reserve); }
+  Json& Open(char bracket, std::string_view separator = ", ") {
+    Comma();
+    out_ += bracket;
+    levels_.push_back({separator, true});
+    return *this;
+  }
+  Json& Close(char bracket) {
+    levels_.pop_back();
+    out_ += bracket;
+    return *this;
+  }
+  Json& Object() { return Open('{'); }
+  Json& End() { return Close('}'); }
+  Json& List(std::string_view separator = ", ") { return Open('[', separator); }
+  Json& EndList() { return Close(']'); }
+  // A member's name; its value follows.
+  Json& Key(std::string_view key) {
+    Comma();
+    out_ += '"';
+    out_ += key;  // the program's own names, which need no escapes
+    out_ += "\": ";
+    pendingValue_ = true;
+    return *this;
+  }
+  Json& Str(std::string_view text) {
+    Comma();
+    AppendJsonQuoted(out_, text);
+    return *this;
+  }
+  Json& Int(int n) { return Raw(std::to_string(n)); }
+  // JSON text as it stands (already quoted, or a number).
+  Json& Raw(std::string_view json) {
+    Comma();
     out_ += json;
     return *this;
   }
-  Obj& Str(std::string_view key, std::string_view text) { return Raw(key, JsonQuoted(text)); }
-  Obj& Int(std::string_view key, int n) { return Raw(key, std::to_string(n)); }
-  std::string Done() const { return first_ ? "{}" : out_ + "}"; }
+  Json& Member(std::string_view key, std::string_view text) { return Key(key).Str(text); }
+  Json& IntMember(std::string_view key, int n) { return Key(key).Int(n); }
+  std::string Take() { return std::move(out_); }
 
  private:
+  void Comma() {
+    if (pendingValue_) {
+      pendingValue_ = false;
+      return;
+    }
+    if (levels_.empty()) return;
+    if (!levels_.back().first) out_ += levels_.back().separator;
+    levels_.back().first = false;
+  }
+  struct Level {
+    std::string_view separator;
+    bool first;
+  };
   std::string out_;
-  bool first_ = true;
+  std::vector<Level> levels_;
+  bool pendingValue_ = false;
 };
 
-std::string Array(const std::vector<std::string>& items, std::string_view separator = ", ") {
-  std::string out = "[";
-  for (std::size_t i = 0; i < items.size(); ++i) (out += i ? separator : "") += items[i];
-  return out + "]";
+void Coding(Json& j, std::string_view system, std::string_view code, std::string_view display) {
+  j.Object();
+  if (!system.empty()) j.Member("system", system);
+  j.Member("code", code);
+  if (!display.empty()) j.Member("display", display);
+  j.End();
 }
 
-std::string Coding(std::string_view system, std::string_view code, std::string_view display) {
-  Obj c;
-  if (!system.empty()) c.Str("system", system);
-  c.Str("code", code);
-  if (!display.empty()) c.Str("display", display);
-  return c.Done();
-}
-
-std::string TextConcept(std::string_view text) { return Obj().Str("text", text).Done(); }
-
-std::string Entry(const std::string& fullUrl, const std::string& resource) {
-  return Obj().Str("fullUrl", fullUrl).Raw("resource", resource).Done();
-}
+void TextConcept(Json& j, std::string_view key, std::string_view text) { j.Key(key).Object().Member("text", text).End(); }
 
 std::string Trimmed(std::string_view field) { return Cp1252ToUtf8(TrimText(field, std::string_view(" \0", 2))); }
 
-std::string Patient(const ScoredClient& c, const std::string& identifier) {
-  Obj p;
-  p.Str("resourceType", "Patient").Raw("identifier", Array({identifier}));
+// The client: a pseudonymous identifier, and with names the Patient as well.
+struct Subject {
+  std::string system;
+  std::string slot;
+  std::string patientUrl;  // empty without names
+  void Write(Json& j) const {
+    j.Key("subject").Object();
+    if (!patientUrl.empty()) j.Member("reference", patientUrl);
+    j.Key("identifier").Object().Member("system", system).Member("value", slot).End();
+    j.End();
+  }
+};
+
+void Patient(Json& j, const ScoredClient& c, const Subject& subject) {
+  j.Member("resourceType", "Patient");
+  j.Key("identifier").List().Object().Member("system", subject.system).Member("value", subject.slot).End().EndList();
   // A deleted name is random letters: the Patient then has none.
   const std::string name = c.record.NameDeleted.view() == "1" ? std::string() : Trimmed(c.record.ClientName.view());
-  if (!name.empty()) p.Raw("name", Array({Obj().Str("text", name).Done()}));
+  if (!name.empty()) j.Key("name").List().Object().Member("text", name).End().EndList();
   const char gender = c.record.Gender[0];
-  if (gender == '1' || gender == '2') p.Str("gender", gender == '1' ? "male" : "female");
-  if (auto born = IsoDate(c.record.DateOfBirth.view())) p.Str("birthDate", *born);
-  return p.Done();
+  if (gender == '1' || gender == '2') j.Member("gender", gender == '1' ? "male" : "female");
+  if (auto born = IsoDate(c.record.DateOfBirth.view())) j.Member("birthDate", *born);
 }
 
-std::string Response(const ScoredClient& c, const std::string& subject, const ItemChoiceTexts& choices) {
-  Obj r;
-  r.Str("resourceType", "QuestionnaireResponse")
-      .Str("questionnaire", kQuestionnaireUrl)
-      .Str("status", "completed")
-      .Raw("subject", subject);
-  if (auto tested = IsoDate(c.record.TestDate.view())) r.Str("authored", *tested);
-  std::vector<std::string> items;
+// The answers' displays as JSON text, quoted once for the whole export: a response has 140.
+using QuotedChoices = std::array<std::array<std::string, kMaxChoices + 1>, kItemCount + 1>;
+
+QuotedChoices Quoted(const ItemChoiceTexts& choices) {
+  QuotedChoices q;
+  for (std::size_t item = 1; item <= kItemCount; ++item)
+    for (std::size_t code = 1; code <= kMaxChoices; ++code)
+      if (!choices.text[item][code].empty()) q[item][code] = JsonQuoted(choices.text[item][code]);
+  return q;
+}
+
+void Response(Json& j, const ScoredClient& c, const Subject& subject, const QuotedChoices& displays) {
+  j.Member("resourceType", "QuestionnaireResponse")
+      .Member("questionnaire", kQuestionnaireUrl)
+      .Member("status", "completed");
+  subject.Write(j);
+  if (auto tested = IsoDate(c.record.TestDate.view())) j.Member("authored", *tested);
+  // One item per answered question. A response has up to 140 of them and an export thousands,
+  // so each is written as one piece.
+  std::string items;
+  items.reserve(kItemCount * 80);
   for (int item = 1; item <= kItemCount; ++item) {
     const int code = ExportedAnswerCode(c.record, item);
     if (code == kNoAnswer) continue;
-    const std::string& word =
-        code <= kMaxChoices ? choices.text[static_cast<std::size_t>(item)][static_cast<std::size_t>(code)] : "";
-    const std::string answer = Obj().Raw("valueCoding", Coding("", std::to_string(code), word)).Done();
-    items.push_back(Obj().Str("linkId", std::to_string(item)).Raw("answer", Array({answer})).Done());
+    items += items.empty() ? "[{\"linkId\": \"" : ",\n    {\"linkId\": \"";
+    items += std::to_string(item);
+    items += "\", \"answer\": [{\"valueCoding\": {\"code\": \"";
+    items += std::to_string(code);
+    items += '"';
+    if (code <= kMaxChoices) {
+      const std::string& display = displays[static_cast<std::size_t>(item)][static_cast<std::size_t>(code)];
+      if (!display.empty()) (items += ", \"display\": ") += display;
+    }
+    items += "}}]}";
   }
-  if (!items.empty()) r.Raw("item", Array(items, ",\n    "));
-  return r.Done();
+  if (!items.empty()) j.Key("item").Raw(items + "]");
 }
 
-std::string ScaleObservation(const ScoredClient& c, const ScaleResult& s, const std::string& subject,
-                             const std::string& responseUrl) {
-  Obj o;
-  o.Str("resourceType", "Observation")
-      .Str("status", "final")
-      .Raw("category",
-           Array({Obj().Raw("coding", Array({Coding(kObservationCategorySystem, "survey", "Survey")})).Done()}))
-      .Raw("code", TextConcept(kExportScaleNames[static_cast<std::size_t>(s.scale)]))
-      .Raw("subject", subject);
-  if (auto tested = IsoDate(c.record.TestDate.view())) o.Str("effectiveDateTime", *tested);
-  std::vector<std::string> components = {
-      Obj().Raw("code", TextConcept("Raw score")).Int("valueInteger", s.raw).Done()};
+void ScaleObservation(Json& j, const ScoredClient& c, const ScaleResult& s, const Subject& subject,
+                      const std::string& responseUrl) {
+  j.Member("resourceType", "Observation").Member("status", "final");
+  j.Key("category").List().Object().Key("coding").List();
+  Coding(j, kObservationCategorySystem, "survey", "Survey");
+  j.EndList().End().EndList();
+  TextConcept(j, "code", kExportScaleNames[static_cast<std::size_t>(s.scale)]);
+  subject.Write(j);
+  if (auto tested = IsoDate(c.record.TestDate.view())) j.Member("effectiveDateTime", *tested);
   if (s.scored) {
-    o.Int("valueInteger", s.percentile);
-    components.push_back(Obj().Raw("code", TextConcept("Risk range")).Str("valueString", s.range.label).Done());
+    j.IntMember("valueInteger", s.percentile);
   } else {
-    o.Raw("dataAbsentReason",
-          Obj().Raw("coding", Array({Coding(kDataAbsentReasonSystem, "not-performed", "Not Performed")}))
-              .Str("text", "Not scored: too many omitted items")
-              .Done());
+    j.Key("dataAbsentReason").Object().Key("coding").List();
+    Coding(j, kDataAbsentReasonSystem, "not-performed", "Not Performed");
+    j.EndList().Member("text", "Not scored: too many omitted items").End();
   }
-  o.Raw("derivedFrom", Array({Obj().Str("reference", responseUrl).Done()}));
-  o.Raw("component", Array(components));
-  return o.Done();
+  j.Key("derivedFrom").List().Object().Member("reference", responseUrl).End().EndList();
+  j.Key("component").List();
+  j.Object();
+  TextConcept(j, "code", "Raw score");
+  j.IntMember("valueInteger", s.raw).End();
+  if (s.scored) {
+    j.Object();
+    TextConcept(j, "code", "Risk range");
+    j.Member("valueString", s.range.label).End();
+  }
+  j.EndList();
 }
 
 }  // namespace
@@ -157,62 +226,62 @@ std::string LanguageCode(std::string_view language) {
 std::string FhirBundle(const std::vector<ScoredClient>& clients, std::string_view locationPseudonym,
                        const ItemChoiceTexts& choices, bool withNames) {
   const std::string system = std::string(kLocationSystemPrefix) + std::string(locationPseudonym);
-  std::vector<std::string> entries;
+  const QuotedChoices displays = Quoted(choices);
+  Json j(256 + clients.size() * 20000);
+  j.Object().Member("resourceType", "Bundle").Member("type", "collection");
+  // FHIR leaves out an empty list: a location without clients gives a Bundle without entries.
+  if (!clients.empty()) j.Key("entry").List(",\n  ");
   for (const auto& c : clients) {
     const std::string slot = std::to_string(c.slot);
     const std::string name = system + "/" + slot + "/";
-    const std::string identifier = Obj().Str("system", system).Str("value", slot).Done();
-    Obj subject;
-    if (withNames) {
-      const std::string patientUrl = NameUrn(name + "Patient");
-      entries.push_back(Entry(patientUrl, Patient(c, identifier)));
-      subject.Str("reference", patientUrl);
-    }
-    subject.Raw("identifier", identifier);
+    Subject subject{system, slot, withNames ? NameUrn(name + "Patient") : std::string()};
+    auto entry = [&](const std::string& fullUrl, auto&& resource) {
+      j.Object().Member("fullUrl", fullUrl).Key("resource").Object();
+      resource();
+      j.End().End();
+    };
+    if (withNames) entry(subject.patientUrl, [&] { Patient(j, c, subject); });
     const std::string responseUrl = NameUrn(name + "QuestionnaireResponse");
-    entries.push_back(Entry(responseUrl, Response(c, subject.Done(), choices)));
+    entry(responseUrl, [&] { Response(j, c, subject, displays); });
     for (const ScaleResult& s : ScaleResults(c.run))
-      entries.push_back(Entry(NameUrn(name + "Observation/" + std::to_string(s.scale)),
-                              ScaleObservation(c, s, subject.Done(), responseUrl)));
+      entry(NameUrn(name + "Observation/" + std::to_string(s.scale)),
+            [&] { ScaleObservation(j, c, s, subject, responseUrl); });
   }
-  Obj bundle;
-  bundle.Str("resourceType", "Bundle").Str("type", "collection");
-  // FHIR leaves out an empty list: a location without clients gives a Bundle without entries.
-  if (!entries.empty()) bundle.Raw("entry", Array(entries, ",\n  "));
-  return bundle.Done() + "\n";
+  if (!clients.empty()) j.EndList();
+  j.End();
+  return j.Take() + "\n";
 }
 
 std::string FhirQuestionnaire(const std::vector<QuestionRow>& rows, std::string_view language) {
   if (rows.size() != static_cast<std::size_t>(kItemCount))
     throw std::runtime_error("table " + std::string(language) + " holds " + std::to_string(rows.size()) +
                              " rows; the questionnaire needs the 140 items");
-  std::vector<std::string> items;
+  Json j(64 * 1024);
+  j.Object().Member("resourceType", "Questionnaire");
+  if (const std::string code = LanguageCode(language); !code.empty()) j.Member("language", code);
+  j.Member("url", kQuestionnaireUrl)
+      .Member("name", "CalyxenScreening")
+      .Member("title", "Calyxen screening test (" + std::string(language) + ")")
+      .Member("status", "active");
+  j.Key("subjectType").List().Str("Patient").EndList();
+  j.Key("item").List(",\n  ");
   for (std::size_t n = 0; n < rows.size(); ++n) {
     const QuestionRow& row = rows[n];
     if (row.ID != static_cast<int>(n) + 1)
       throw std::runtime_error("table " + std::string(language) + ", row " + std::to_string(n + 1) + ": item " +
                                std::to_string(row.ID) + " where item " + std::to_string(n + 1) + " belongs");
-    std::vector<std::string> options;
+    j.Object().Member("linkId", std::to_string(row.ID));
+    if (row.TestQuestion && !row.TestQuestion->empty()) j.Member("text", SiteTextToUtf8(*row.TestQuestion));
+    j.Member("type", "choice").Key("answerOption").List();
     for (int k : PresentChoices(row)) {
-      const std::string word = SiteTextToUtf8(*row.ANSWER[static_cast<std::size_t>(k - 1)]);
-      options.push_back(Obj().Raw("valueCoding", Coding("", std::to_string(k), word)).Done());
+      j.Object().Key("valueCoding");
+      Coding(j, "", std::to_string(k), SiteTextToUtf8(*row.ANSWER[static_cast<std::size_t>(k - 1)]));
+      j.End();
     }
-    Obj item;
-    item.Str("linkId", std::to_string(row.ID));
-    if (row.TestQuestion && !row.TestQuestion->empty()) item.Str("text", SiteTextToUtf8(*row.TestQuestion));
-    item.Str("type", "choice").Raw("answerOption", Array(options));
-    items.push_back(item.Done());
+    j.EndList().End();
   }
-  Obj q;
-  q.Str("resourceType", "Questionnaire");
-  if (const std::string code = LanguageCode(language); !code.empty()) q.Str("language", code);
-  q.Str("url", kQuestionnaireUrl)
-      .Str("name", "CalyxenScreening")
-      .Str("title", "Calyxen screening test (" + std::string(language) + ")")
-      .Str("status", "active")
-      .Raw("subjectType", Array({JsonQuoted("Patient")}))
-      .Raw("item", Array(items, ",\n  "));
-  return q.Done() + "\n";
+  j.EndList().End();
+  return j.Take() + "\n";
 }
 
 }  // namespace calyxen

@@ -60,7 +60,7 @@ std::optional<std::string> FirstPaperName(std::string_view text) {
 // The paper of a locale given by its measures in millimetres.
 std::optional<PaperSize> PaperOfMillimetres(int width, int height) {
   for (const auto& p : kPapers)
-    if (std::lround(p.width * 25.4 / 72.0) == width && std::lround(p.height * 25.4 / 72.0) == height)
+    if (static_cast<int>(p.width * 25.4 / 72.0 + 0.5) == width && static_cast<int>(p.height * 25.4 / 72.0 + 0.5) == height)
       return PaperSize{p.name, p.width, p.height};
   if (width <= 0 || height <= 0) return std::nullopt;
   return PaperSize{std::to_string(width) + "x" + std::to_string(height) + " mm", Mm(width), Mm(height)};
