@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "scoring/scoring.h"
 #include "store/text.h"
@@ -157,27 +158,26 @@ class TablesParser {
   TablesParser(Reader& in, std::vector<SiteProblem>* problems) : in_(in), problems_(problems) {}
 
   ScoringTables Parse() {
-    // Built in the caller's object (no copy of the tables' 40 KB on the way out).
-    ScoringTables t{};
+    auto t = std::make_unique<ScoringTables>();
     for (int s = 1; s <= 6; ++s) {
       in_.block = "scale item lists, scale " + std::to_string(s);
       in_.Label();
-      t.ScaleItemCounts[s] = List(t.ScaleItemLists[s], kMaxScaleItems);
+      t->ScaleItemCounts[s] = List(t->ScaleItemLists[s], kMaxScaleItems);
     }
     for (int m = 1; m <= 2; ++m) {
       in_.block = "marker lists, list " + std::to_string(m);
       in_.Label();
-      t.MarkerItemCounts[m] = List(t.MarkerItemLists[m], kMaxMarkerItems);
+      t->MarkerItemCounts[m] = List(t->MarkerItemLists[m], kMaxMarkerItems);
     }
     for (int s = 1; s <= 5; ++s) {
       in_.block = "answer keys, scale " + std::to_string(s);
       in_.Label();
-      for (int a = 0; a <= 4; ++a) t.AnswerKeys[a][s] = Key(a);
+      for (int a = 0; a <= 4; ++a) t->AnswerKeys[a][s] = Key(a);
     }
     for (int c = 1; c <= 4; ++c) {
       in_.block = "category lists, list " + std::to_string(c);
       in_.Label();
-      t.CategoryItemCounts[c] = List(t.CategoryItemLists[c], kMaxCategoryItems);
+      t->CategoryItemCounts[c] = List(t->CategoryItemLists[c], kMaxCategoryItems);
     }
     for (int g = 1; g <= 2; ++g)
       for (int r = 1; r <= 3; ++r)
@@ -186,9 +186,9 @@ class TablesParser {
                       std::to_string(s);
           in_.Label();
           const int count = Count(kMaxNormCount);
-          t.NormCounts[s][r][g] = count;
+          t->NormCounts[s][r][g] = count;
           for (int raw = 1; raw <= count; ++raw)
-            t.Norms[s][raw][r][g] = Percentile({"the percentile for raw score", raw, count});
+            t->Norms[s][raw][r][g] = Percentile({"the percentile for raw score", raw, count});
         }
     in_.block = "stress breakpoints";
     int previous = 0;
@@ -199,32 +199,32 @@ class TablesParser {
       if (k > 1 && value <= previous)
         Problem(f.line, "breakpoint " + std::to_string(k) + " (" + std::to_string(value) +
                             ") is not above breakpoint " + std::to_string(k - 1) + " (" + std::to_string(previous) + ")");
-      t.StressBreakpoints[k] = previous = value;
+      t->StressBreakpoints[k] = previous = value;
     }
     for (int g = 1; g <= 2; ++g)
       for (int r = 1; r <= 3; ++r) {
         in_.block = "stress norms, gender " + std::to_string(g) + ", race group " + std::to_string(r);
         for (int k = 1; k <= kStressIntervals; ++k)
-          t.StressNorms[k][r][g] = Percentile({"the percentile for interval", k, kStressIntervals});
+          t->StressNorms[k][r][g] = Percentile({"the percentile for interval", k, kStressIntervals});
       }
     for (int l = 1; l <= 5; ++l) {
       in_.block = "checkout lists, list " + std::to_string(l);
-      t.CheckoutItemCounts[l] = List(t.CheckoutItemLists[l], kMaxCheckoutItems);
+      t->CheckoutItemCounts[l] = List(t->CheckoutItemLists[l], kMaxCheckoutItems);
     }
-    t.CheckoutItemCounts[6] = kBuiltCheckoutItems;
-    for (int k = 1; k <= kBuiltCheckoutItems; ++k) t.CheckoutItemLists[6][k] = kSectionOneLastItem + k;
+    t->CheckoutItemCounts[6] = kBuiltCheckoutItems;
+    for (int k = 1; k <= kBuiltCheckoutItems; ++k) t->CheckoutItemLists[6][k] = kSectionOneLastItem + k;
     in_.block = "pattern items";
-    for (int k = 1; k <= kPatternItems; ++k) t.PatternItems[k] = Item({"entry", k, kPatternItems, kItemRange});
+    for (int k = 1; k <= kPatternItems; ++k) t->PatternItems[k] = Item({"entry", k, kPatternItems, kItemRange});
     for (int s = 1; s <= 6; ++s) {
       in_.block = "truth corrections, scale " + std::to_string(s);
       for (int b = 1; b <= kTruthBands; ++b) {
         const Expected expected{"the correction for band", b};
-        t.TruthCorrections[s][b] = Number(in_.Next(expected), expected);
+        t->TruthCorrections[s][b] = Number(in_.Next(expected), expected);
       }
     }
     in_.block = "after the truth corrections";
     in_.End();
-    return t;
+    return std::move(*t);
   }
 
  private:
