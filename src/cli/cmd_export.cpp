@@ -1,3 +1,6 @@
+#include <filesystem>
+#include <stdexcept>
+
 #include "cli/cli.h"
 #include "inventory/database.h"
 #include "report/export.h"
@@ -31,6 +34,31 @@ std::string PseudonymOf(const std::string& dataDir) {
   }
 }
 
+bool IsSiteFileName(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return ext == ".txt" || ext == ".ini" || ext == ".mdb" || ext == ".prn" || ext == ".cx";
+}
+
+}  // namespace
+
+void RefuseProgramsOwnFile(const Context& ctx, const std::string& output) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (output.empty() || !fs::exists(output, ec)) return;
+  const fs::path target = fs::absolute(output, ec);
+  bool own = false;
+  for (const char* marker : {"RUN", "TID"})
+    own = own || fs::equivalent(target, SiteFile(ctx.DataDir(), marker), ec);
+  own = own || fs::equivalent(target, ctx.DataFile(), ec);
+  own = own || (IsSiteFileName(target) && fs::equivalent(target.parent_path(), ctx.programDir, ec));
+  if (own)
+    throw std::runtime_error(output + ": a file the program itself reads (client data, a marker or a site file); "
+                             "name another file to write to");
+}
+
+namespace {
+
 void Emit(Context& ctx, const std::string& output, const std::string& bytes) {
   if (output.empty()) {
     ctx.out << bytes;
@@ -49,6 +77,7 @@ int CmdExport(Context& ctx, Args args) {
   const bool labels = TakeFlag(args, "--labels");
   const std::string output = TakeOption(args, "--output");
   ExpectNoMore(args);
+  RefuseProgramsOwnFile(ctx, output);
   if (!format.empty() && format != "csv" && format != "json" && format != "fhir")
     throw UsageError("--format must be csv, json or fhir, not '" + format + "'");
   const bool fhir = format == "fhir";
@@ -85,7 +114,8 @@ int CmdQuestionnaire(Context& ctx, Args args) {
   ExpectNoMore(args);
   if (!fhir || language.empty())
     throw UsageError("questionnaire --fhir --language NAME [--output FILE]");
-  Database db = Database::Open(SiteFile(ctx.programDir, kDatabaseFileName), true);
+  RefuseProgramsOwnFile(ctx, output);
+  Database db = Database::Open(SiteFile(ctx.programDir, kDatabaseFileName), false);
   const std::vector<QuestionRow> rows = ReadQuestionRows(db, language);
   db.Close();
   const std::string questionnaire = FhirQuestionnaire(rows, language);

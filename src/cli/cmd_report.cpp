@@ -16,6 +16,7 @@ int CmdReport(Context& ctx, Args args) {
   const std::string pdf = TakeOption(args, "--pdf");
   const int slot = TakeSlot(args, "report");
   ExpectNoMore(args);
+  RefuseProgramsOwnFile(ctx, pdf);
   const ClientTable table = ReadTableWithSlot(ctx, slot);
   // A paper size CX.ini does not know is refused before anything is written.
   const std::optional<PaperSize> paper = pdf.empty() ? std::nullopt : std::optional(ReportPaperSize(ctx.SettingsFile()));

@@ -384,6 +384,13 @@ def check_output_file(tool, disk, scratch):
     check(open(target, "rb").read() == tool.run(disk, "export").stdout, "--output holds the export")
     check(stat.S_IMODE(os.stat(target).st_mode) == 0o600, "--output is owner-only")
     check(os.listdir(os.path.dirname(target)) == ["scores.csv"], "no temporary file is left beside --output")
+    # An export never takes the place of the client data or a file of the site.
+    data = os.path.join(disk, "DATA401.CX")
+    before = open(data, "rb").read()
+    for own in (data, os.path.join(disk, "RUN"), os.path.join(tool.program_dir, "CXB.TXT")):
+        r = tool.run(disk, "export", "--output", own, expect=1)
+        check(own.encode() in r.stderr and b"the program itself reads" in r.stderr, "--output %s is refused" % own)
+    check(open(data, "rb").read() == before, "the data file is untouched")
     r = tool.run(disk, "export", "--output", os.path.join(scratch, "no-such-folder", "x.csv"), expect=1)
     check(b"no-such-folder/x.csv" in r.stderr, "an output that cannot be written is named: %r" % r.stderr)
 
