@@ -47,11 +47,16 @@ void RefuseProgramsOwnFile(const Context& ctx, const std::string& output) {
   std::error_code ec;
   if (output.empty() || !fs::exists(output, ec)) return;
   const fs::path target = fs::absolute(output, ec);
-  bool own = false;
-  for (const char* marker : {"RUN", "TID"})
-    own = own || fs::equivalent(target, SiteFile(ctx.DataDir(), marker), ec);
-  own = own || fs::equivalent(target, ctx.DataFile(), ec);
-  own = own || (IsSiteFileName(target) && fs::equivalent(target.parent_path(), ctx.programDir, ec));
+  bool own = IsSiteFileName(target) && fs::equivalent(target.parent_path(), ctx.programDir, ec);
+  std::string dataDir;
+  try {
+    dataDir = ctx.DataDir();
+  } catch (const std::runtime_error&) {
+    // No data location is known (a command that needs none): no data file can be hit.
+  }
+  if (!dataDir.empty())
+    for (std::string_view name : {kDataFileName, std::string_view("RUN"), std::string_view("TID")})
+      own = own || fs::equivalent(target, SiteFile(dataDir, name), ec);
   if (own)
     throw std::runtime_error(output + ": a file the program itself reads (client data, a marker or a site file); "
                              "name another file to write to");
