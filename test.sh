@@ -23,6 +23,8 @@ fi
 source "$(dirname "$0")/scripts/common.sh"
 install_packages
 build
+# The FHIR R4 schema validator the export tests use, at pinned versions, into the build folder.
+"$CALYXEN_ROOT/tests/fhir/install-validator.sh" "$BUILD_DIR"
 
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"

@@ -11,7 +11,9 @@
 #include "app/app_state.h"
 #include "app/error_boundary.h"
 #include "app/screen_conventions.h"
+#include "report/page_layout.h"
 #include "report/report.h"
+#include "report/report_pdf.h"
 #include "store/cp1252.h"
 #include "store/file_error.h"
 #include "store/settings.h"
@@ -23,8 +25,9 @@ namespace {
 // The job's name as others on the print server see it in the queue: no client's name.
 constexpr const char* kJobTitle = "Calyxen client report";
 
-PrintJob ReportJob(const std::string& pdfFile = {}) {
-  return PrintJob{kJobTitle, kReportFontName, kReportPrintPointSize, pdfFile};
+// A paper size CX.ini does not know stops the job before it starts, naming the file.
+PrintJob ReportJob(AppState& state) {
+  return PrintJob{kJobTitle, kReportFontName, kReportPrintPointSize, {}, PaperSizeSetting(state.SettingsFile, state.fs)};
 }
 
 std::string ReportPath(const AppState& state) { return SiteFile(state.ProgramDir, kReportFileName); }
@@ -62,8 +65,9 @@ struct BusyPointer {
 
 }  // namespace
 
-void PrintReportText(PrinterService& printer, const std::string& reportText, const PrintJob& job) {
+void PrintReportText(PrinterService& printer, const std::string& reportText, PrintJob job) {
   const std::vector<std::string> pages = SplitReportPages(reportText);
+  job.extent = MeasureReportPages(pages);
   printer.StartJob(job);
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (i > 0) printer.NewPage();
@@ -89,7 +93,7 @@ void PrintReportFile(AppState& state, const std::string& file) {
     return;
   }
   BusyPointer busy;
-  PrintReportText(state.printer, ReadReportText(report, state.fs), ReportJob());
+  PrintReportText(state.printer, ReadReportText(report, state.fs), ReportJob(state));
 }
 
 void ShowPrintError(AppState& state, const std::exception& error, const std::string& lead) {
@@ -112,7 +116,7 @@ bool PrintReport(AppState& state) {
 
 void SaveReportAsPdf(AppState& state, const std::string& reportText, const std::string& pdfFile) {
   BusyPointer busy;
-  PrintReportText(state.printer, reportText, ReportJob(pdfFile));
+  SaveReportPdf(reportText, ReportPaperSize(state.SettingsFile, state.fs), pdfFile);
 }
 
 BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<int>& clients) {

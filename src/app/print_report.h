@@ -22,8 +22,9 @@ inline constexpr const char* kPrinterUnreachableText =
     "re-try again";
 
 // Prints report text (Windows-1252, pages split at form feeds) as one job of `printer`: one
-// PrintPage per page, a NewPage between pages. Throws PrinterError.
-void PrintReportText(PrinterService& printer, const std::string& reportText, const PrintJob& job);
+// PrintPage per page, a NewPage between pages; the job is told the report's extent. Throws
+// PrinterError.
+void PrintReportText(PrinterService& printer, const std::string& reportText, PrintJob job);
 
 // Prints a report file, by default the program folder's REPORT.PRN, as configured (PrintDOS: one
 // form-feed line appended, then the file copied to [Settings] PrinterPort). Throws PrinterError
@@ -38,7 +39,8 @@ void ShowPrintError(AppState& state, const std::exception& error, const std::str
 bool PrintReport(AppState& state);
 
 // Writes report text (as ReadReportText gives it) as the PDF file `pdfFile`, page for page as it
-// prints. Throws PrinterError.
+// prints, on the paper of CX.ini or else the system's: the same document calyxen-cli report
+// --pdf makes. Throws FileError, or std::runtime_error for a paper size CX.ini does not know.
 void SaveReportAsPdf(AppState& state, const std::string& reportText, const std::string& pdfFile);
 
 struct BatchOutcome {

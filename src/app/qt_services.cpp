@@ -11,17 +11,22 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTransform>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -131,7 +136,7 @@ void QtPrinter::StartJob(const PrintJob& job) {
     if (info.state() == QPrinter::Error || info.state() == QPrinter::Aborted)
       Abort(PrinterError(true, "The printer " + info.printerName().toStdString() + " is not ready."));
     queue_ = info.printerName().toStdString();
-    printer_->setPageSize(info.defaultPageSize());
+    if (!job.paper) printer_->setPageSize(info.defaultPageSize());
     scratchTemplate = QDir::tempPath() + QStringLiteral("/calyxen-job-XXXXXX.pdf");
   }
   QTemporaryFile scratch(scratchTemplate);
@@ -147,6 +152,15 @@ void QtPrinter::StartJob(const PrintJob& job) {
   scratch.close();
   printer_->setOutputFileName(scratch.fileName());
   printer_->setOutputFormat(QPrinter::PdfFormat);
+  if (job.paper)
+    printer_->setPageSize(QPageSize(QSizeF(job.paper->width, job.paper->height), QPageSize::Point,
+                                    QString::fromStdString(job.paper->name)));
+  // The layout places every line itself, margins included, from the sheet's corner.
+  printer_->setFullPage(true);
+  const QSizeF sheet = printer_->pageLayout().fullRect(QPageLayout::Point).size();
+  layout_ = LayOutReportPage(
+      {printer_->pageLayout().pageSize().name().toStdString(), sheet.width(), sheet.height()}, job.extent);
+  unit_ = printer_->resolution() / 72.0;
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     Abort(PrinterError(false, job.pdfFile.empty() ? "The printer refused the print job."
@@ -155,32 +169,36 @@ void QtPrinter::StartJob(const PrintJob& job) {
   QFont font(QString::fromStdString(job.fontName));
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
-  font.setPointSizeF(job.pointSize);
+  font.setPointSizeF(std::min(job.pointSize, layout_.fontSize));
+  font.setKerning(false);
   painter_->setFont(font);
-  y_ = 0;
+  // The font found for the report's may be a little wider or narrower than 0.6 of its size (and
+  // its advances are rounded at the printer's resolution): each line is drawn squeezed or
+  // stretched by the difference, so the columns are exactly as wide as the layout says and stay
+  // centred on the sheet.
+  const qreal advance = QFontMetricsF(font, printer_.get()).horizontalAdvance(QString(kReportColumns, QChar('M')));
+  stretch_ = advance > 0 ? 0.6 * font.pointSizeF() * unit_ * kReportColumns / advance : 1.0;
+  line_ = 0;
 }
 
 void QtPrinter::PrintPage(const std::string& text) {
   if (!painter_) throw PrinterError(false, "No print job is open.");
-  const QFontMetrics metrics(painter_->font(), printer_.get());
-  const int sheetHeight = painter_->viewport().height();
-  QString page = QString::fromStdString(text);
-  page.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  if (page.endsWith('\n')) page.chop(1);
-  for (const QString& line : page.split('\n')) {
-    if (y_ > 0 && y_ + metrics.height() > sheetHeight) {  // the rest flows onto the next sheet
+  for (const std::string& line : PrintedLines(text)) {
+    if (line_ >= layout_.lines) {  // the rest flows onto the next sheet
       if (!printer_->newPage()) Abort(PrinterError(false, "The printer could not start a new sheet."));
-      y_ = 0;
+      line_ = 0;
     }
-    painter_->drawText(0, y_ + metrics.ascent(), line);
-    y_ += metrics.lineSpacing();
+    painter_->setTransform(QTransform::fromScale(stretch_, 1.0));
+    painter_->drawText(QPointF(layout_.left * unit_ / stretch_, layout_.Baseline(line_) * unit_),
+                       QString::fromStdString(line));
+    ++line_;
   }
 }
 
 void QtPrinter::NewPage() {
   if (!painter_) throw PrinterError(false, "No print job is open.");
   if (!printer_->newPage()) Abort(PrinterError(false, "The printer could not start a new sheet."));
-  y_ = 0;
+  line_ = 0;
 }
 
 void QtPrinter::EndJob() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/services.h"
+#include "report/page_layout.h"
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -24,7 +25,8 @@ class SystemClock : public Clock {
 };
 
 // The system printer through Qt printing, or a PDF file written beside its final name and renamed
-// over it when the job ends, so a failed job never leaves half a PDF. A job for the system printer
+// over it when the job ends, so a failed job never leaves half a PDF. Pages are laid on the
+// sheet as LayOutReportPage says, on the paper of the job or else the printer's own. A job for the system printer
 // is laid out the same way as a PDF on the printer's paper and handed to the print server with
 // "lp", so a printer that refuses it says so in its own words. The raw port is an existing device
 // file appended to, or a printer queue fed with "lp -o raw".
@@ -48,7 +50,10 @@ class QtPrinter : public PrinterService {
   std::string queue_;     // the system printer a job goes to (empty: a PDF file)
   std::string jobTitle_;
   std::unique_ptr<QPainter> painter_;
-  int y_ = 0;  // top of the next line on the current sheet, in device pixels
+  ReportPageLayout layout_;  // where the lines go on the sheet, in points
+  double unit_ = 1;          // device pixels per point
+  double stretch_ = 1;       // widens or narrows the font's columns to the layout's
+  int line_ = 0;             // the next line on the current sheet
 };
 
 // Wave files through Qt Multimedia. Stopping and starting the media player waits on its own

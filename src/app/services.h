@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "report/page_layout.h"
+
 class QWidget;
 
 namespace calyxen {
@@ -52,8 +54,10 @@ class PrinterError : public std::runtime_error {
 struct PrintJob {
   std::string title;        // the job's name in the printer queue
   std::string fontName;     // "Courier New"
-  double pointSize = 11.5;
+  double pointSize = 11.5;  // the most; smaller when the paper needs it (LayOutReportPage)
   std::string pdfFile;      // when set, the pages go to this PDF file instead of the system printer
+  std::optional<PaperSize> paper;  // CX.ini's PaperSize; nothing: the printer's own paper
+  ReportExtent extent;      // the longest page and widest line, so each page fits one sheet
 };
 
 // The system printer (one job at a time: start, pages, end) and the raw printer port.

@@ -46,6 +46,11 @@ int TakeSlot(Args& args, const std::string& command);
 // throws std::runtime_error naming the data file otherwise.
 ClientTable ReadTableWithSlot(const Context& ctx, int slot);
 
+// Refuses (std::runtime_error) an output file that is one the program itself reads: the client
+// data file, a marker file of the data location, or a site file of the program folder. An
+// export written over one of them would lose it.
+void RefuseProgramsOwnFile(const Context& ctx, const std::string& output);
+
 // JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& utf8);
 
@@ -58,5 +63,7 @@ int CmdQuestions(Context& ctx, Args args);
 int CmdInstructions(Context& ctx, Args args);
 int CmdSetAccessCode(Context& ctx, Args args);
 int CmdVerifyLog(Context& ctx, Args args);
+int CmdExport(Context& ctx, Args args);
+int CmdQuestionnaire(Context& ctx, Args args);
 
 }  // namespace calyxen::cli

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "cli/cli.h"
+#include "scoring/scale_summary.h"
 #include "scoring/scoring.h"
 #include "store/client_table.h"
 #include "store/cp1252.h"
@@ -20,14 +21,12 @@ int CmdScore(Context& ctx, Args args) {
 
   if (json) {
     ctx.out << "{\"slot\": " << slot << ", \"scales\": [";
-    for (std::size_t s = 1; s <= kScaleCount; ++s) {
-      const RiskRangeResult range = RiskRange(run.ScaleScores[s]);
-      ctx.out << (s > 1 ? ",\n  " : "\n  ") << "{\"scale\": " << s << ", \"name\": " << JsonString(ScaleNames[s])
-              << ", \"raw\": " << run.RawScores[s] << ", \"raw_uncorrected\": " << run.RawScoresUncorrected[s]
-              << ", \"omitted\": " << run.OmittedCounts[s] << ", \"endorsed\": " << run.EndorsedCounts[s]
-              << ", \"percentile\": " << run.ScaleScores[s] << ", \"range\": " << range.number
-              << ", \"label\": " << JsonString(range.label)
-              << ", \"scored\": " << (run.Scored(static_cast<int>(s)) ? "true" : "false") << "}";
+    for (const ScaleResult& r : ScaleResults(run)) {
+      ctx.out << (r.scale > 1 ? ",\n  " : "\n  ") << "{\"scale\": " << r.scale << ", \"name\": " << JsonString(r.name)
+              << ", \"raw\": " << r.raw << ", \"raw_uncorrected\": " << r.rawUncorrected << ", \"omitted\": " << r.omitted
+              << ", \"endorsed\": " << r.endorsed << ", \"percentile\": " << r.percentile
+              << ", \"range\": " << r.range.number << ", \"label\": " << JsonString(r.range.label)
+              << ", \"scored\": " << (r.scored ? "true" : "false") << "}";
     }
     ctx.out << "\n]}\n";
     return 0;

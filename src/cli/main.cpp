@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "report/json_text.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
 #include "store/program_folder.h"
@@ -23,7 +24,8 @@ const Command kCommands[] = {
     {"list", "list [--json]                 clients of the data location", CmdList},
     {"score", "score SLOT [--json]           scores one client: percentile, raw score and range per scale, and\n"
               "                                whether it was scored (not with too many omitted items)", CmdScore},
-    {"report", "report SLOT [--output FILE]   writes REPORT.PRN for one client (and a copy at FILE)", CmdReport},
+    {"report", "report SLOT [--output FILE] [--pdf FILE]  writes REPORT.PRN for one client (and a copy at FILE);\n"
+               "                                --pdf: the report as a PDF file, as the report viewer saves it", CmdReport},
     {"check-site", "check-site                    validates every site file of the program folder", CmdCheckSite},
     {"settings", "settings get|set SECTION KEY [VALUE]  reads or writes one key of CX.ini", CmdSettings},
     {"questions", "questions export|import --language NAME [--output FILE | FILE]  a question table to and from CSV", CmdQuestions},
@@ -31,6 +33,11 @@ const Command kCommands[] = {
     {"set-access-code", "set-access-code               asks twice for a new access code and stores its hash", CmdSetAccessCode},
     {"verify-log", "verify-log                    the data location's verification log: one line per completed\n"
                    "                                verification, with each item it corrected", CmdVerifyLog},
+    {"export", "export [--format csv|json|fhir] [--with-names] [--labels] [--output FILE]\n"
+               "                                every client's record fields, scores and answers; de-identified\n"
+               "                                (no name, no date of birth) unless --with-names", CmdExport},
+    {"questionnaire", "questionnaire --fhir --language NAME [--output FILE]  the FHIR Questionnaire of a language's\n"
+                      "                                question table, the one exported responses answer", CmdQuestionnaire},
 };
 
 void PrintUsage(std::ostream& os) {
@@ -110,28 +117,7 @@ ClientTable ReadTableWithSlot(const Context& ctx, int slot) {
   return table;
 }
 
-std::string JsonString(const std::string& s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+std::string JsonString(const std::string& s) { return JsonQuoted(s); }
 
 }  // namespace calyxen::cli
 

@@ -7,6 +7,7 @@
 #include "app/print_report.h"
 #include "app/qt_services.h"
 #include "gui_support.h"
+#include "pdf_words.h"
 
 namespace calyxen {
 namespace {
@@ -128,6 +129,33 @@ TEST(QtPrinter, AThreePageReportGivesThreeSheets) {
   for (int page = 1; page <= 3; ++page) {
     EXPECT_TRUE(sheets[page - 1].contains(QString("Page %1 line 1 \u00e9tude").arg(page))) << page;
     EXPECT_TRUE(sheets[page - 1].contains(QString("Page %1 line 40 \u00e9tude").arg(page))) << page;
+  }
+}
+
+// A sheet from Qt printing holds its report page as the PDF writer lays it: the 80 columns
+// centred inside half-inch margins on the paper asked for, all 60 lines of a full page on it.
+TEST(QtPrinter, APageIsCentredOnItsPaperInsideHalfInchMargins) {
+  for (const char* name : {"A4", "Letter"}) {
+    SCOPED_TRACE(name);
+    const PaperSize paper = *PaperSizeNamed(name);
+    testing::TempDir dir;
+    const std::string pdf = dir / "sheet.pdf";
+    std::string page;
+    for (int i = 0; i < 60; ++i) page += std::string(80, static_cast<char>('A' + i % 26)) + "\r\n";
+    QtPrinter printer;
+    PrintReportText(printer, page, {"Report", "Courier New", 11.5, pdf, paper});
+    const testing::PdfSheets sheets = testing::ReadPdfWords(pdf);
+    ASSERT_EQ(sheets.sizes.size(), 1u);
+    EXPECT_NEAR(sheets.sizes[0].first, paper.width, 0.5);  // Qt gives the sheet in whole points
+    EXPECT_EQ(sheets.words.size(), 60u);
+    const auto [sheet, xMin, yMin, xMax, yMax] = testing::SheetTextBox(sheets, 1);
+    EXPECT_GE(xMin, 36 - 0.1);
+    EXPECT_LE(xMax, paper.width - 36 + 0.1);
+    EXPECT_NEAR(xMin, paper.width - xMax, 0.5);
+    // The font's box reaches a little above its capitals and below its descenders: the band of
+    // lines is centred and its letters stay inside the half inch.
+    EXPECT_NEAR(yMin, paper.height - yMax, 1.0);
+    EXPECT_GE(yMin, 36 - 1.5);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "report/page_layout.h"
 #include "report/report.h"
+#include "report/report_pdf.h"
 #include "report_fixture.h"
 
 namespace calyxen {
@@ -65,6 +67,30 @@ TEST(CliReport, WritesTheProgramsReportAndACopy) {
   EXPECT_EQ(ReadBytes(site.dir / "copy.prn"), direct);
   EXPECT_EQ(ReadBytes(site.data + "/DATA401.CX"), data);
   EXPECT_EQ(std::filesystem::directory_iterator(site.data)->path().filename(), "DATA401.CX");
+}
+
+// --pdf: the report as a PDF on CX.ini's paper, owner-only, made from the REPORT.PRN written;
+// a paper size CX.ini gets wrong is named before anything is written.
+TEST(CliReport, PdfIsTheReportOnTheSitesPaperAndABadPaperSizeIsNamed) {
+  CliSite site;
+  WriteBytes(site.program + "/CX.ini", "[Settings]\r\nPaperSize=letter\r\n");
+  const std::string pdf = site.dir / "client 4.pdf";
+  CliRun run = Cli(site.Options() + " report 4 --pdf '" + pdf + "'");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("saved as PDF " + pdf), std::string::npos) << run.output;
+  const std::string report = ReadBytes(site.program + "/REPORT.PRN");
+  EXPECT_EQ(ReadBytes(pdf), ReportPdf(report.substr(0, report.size() - 1), *PaperSizeNamed("Letter")));
+  EXPECT_EQ(std::filesystem::status(pdf).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::filesystem::remove(site.program + "/REPORT.PRN");
+  WriteBytes(site.program + "/CX.ini", "[Settings]\r\nPaperSize=Foolscap\r\n");
+  run = Cli(site.Options() + " report 4 --pdf " + site.dir / "other.pdf");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "calyxen-cli: " + site.program + "/CX.ini: [Settings] PaperSize=Foolscap is not a paper size "
+                        "the program knows (" + KnownPaperSizeNames() + ")\n");
+  EXPECT_FALSE(std::filesystem::exists(site.dir / "other.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(site.program + "/REPORT.PRN"));
 }
 
 TEST(CliReport, RefusesSlotOutsideTheFileAndBadUsage) {

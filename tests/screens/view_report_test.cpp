@@ -2,10 +2,13 @@
 // with each of its failures, and saving the report as a PDF.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "cli_runner.h"
 #include "printing_support.h"
+#include "report/page_layout.h"
 #include "report/report.h"
 #include "screens/frmViewReport.h"
 #include "store/cp1252.h"
@@ -172,11 +175,13 @@ TEST_F(ViewReportTest, PrintDOSAppendsAFormFeedLineEachTimeAndSendsTheFileToTheP
   EXPECT_EQ(testing::ReadBytes(report), composed + "\f\r\n\f\r\n");
 }
 
-TEST_F(ViewReportTest, SaveAsPdfWritesTheReportAsComposedToTheFileChosen) {
-  // Printed raw first: the form feed appended to REPORT.PRN does not reach the PDF.
+// The viewer's PDF is the report as composed (the form feed printing appended stays out), owner
+// only, and the very document calyxen-cli report --pdf makes: the same pages, the same text.
+TEST_F(ViewReportTest, SaveAsPdfWritesTheSameDocumentAsTheTool) {
   state.PrintDOS = true;
   testing::WriteBytes(site.prog + "/CX.ini",
                       testing::ReadBytes(site.prog + "/CX.ini") + "[Settings]\r\nPrinterPort=office-raw\r\n");
+  std::filesystem::create_directories(site.root / "filed");
   files.nextNames = {std::string(site.root / "filed/bo-report")};
   std::string composed;
   View([&](QWidget*) {
@@ -190,16 +195,50 @@ TEST_F(ViewReportTest, SaveAsPdfWritesTheReportAsComposedToTheFileChosen) {
   ASSERT_EQ(files.requests.size(), 1u);
   EXPECT_EQ(files.requests[0].caption, "Save Report as PDF");
   EXPECT_EQ(files.requests[0].filter, "PDF files (*.pdf)");
-  ASSERT_EQ(printer.jobs.size(), 1u);
   const std::string pdf = site.root / "filed/bo-report.pdf";
-  EXPECT_EQ(printer.jobs[0].pdfFile, pdf);
-  EXPECT_EQ(printer.jobs[0].fontName, "Courier New");
-  EXPECT_EQ(PrintedNames(printer), std::vector<std::string>{"Bo"});
-  const auto pages = SplitReportPages(composed.substr(0, composed.size() - 1));
-  ASSERT_EQ(printer.pages.size(), pages.size());
-  EXPECT_EQ(printer.pages.back(), Cp1252ToUtf8(pages.back()));
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_TRUE(BoxShown(messages, 0, "Save as PDF", "The report was saved as\r" + pdf, MsgIcon::Information));
+  EXPECT_EQ(std::filesystem::status(pdf).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  const std::string tool = site.root / "filed/tool.pdf";
+  const auto r = testing::RunCli("--program-dir " + testing::ShellQuote(site.prog) + " report 2 --pdf " +
+                                 testing::ShellQuote(tool));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testing::ReadBytes(tool), testing::ReadBytes(pdf));
+  // Page for page through poppler as well, against the report's own pages.
+  const auto pages = SplitReportPages(composed.substr(0, composed.size() - 1));
+  for (const std::string& file : {pdf, tool}) {
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(file), "-"});
+    text.waitForFinished();
+    const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(static_cast<std::size_t>(sheets.size()), pages.size()) << file;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      QString want = QString::fromStdString(Cp1252ToUtf8(pages[i])).simplified();
+      EXPECT_EQ(sheets[static_cast<int>(i)].simplified(), want) << file << " page " << i + 1;
+    }
+  }
+}
+
+// A paper size CX.ini gets wrong is named, by printing and by saving alike, and nothing is made.
+TEST_F(ViewReportTest, APaperSizeTheProgramDoesNotKnowIsNamedWithItsFile) {
+  testing::WriteBytes(site.prog + "/CX.ini",
+                      testing::ReadBytes(site.prog + "/CX.ini") + "[Settings]\r\nPaperSize=Foolscap\r\n");
+  files.nextNames = {std::string(site.root / "bo.pdf")};
+  View([&](QWidget*) {
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Return);  // "&Print Report"
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_Return);  // "Save as P&DF..."
+  });
+  const std::string why = site.prog + "/CX.ini: [Settings] PaperSize=Foolscap is not a paper size the program knows (" +
+                          KnownPaperSizeNames() + ")";
+  ASSERT_EQ(messages.boxes.size(), 2u);
+  EXPECT_TRUE(BoxShown(messages, 0, "Printer Error", why, MsgIcon::Critical));
+  EXPECT_TRUE(BoxShown(messages, 1, "Save as PDF", "The report was not saved.\r" + why, MsgIcon::Critical));
+  EXPECT_TRUE(printer.calls.empty());
+  EXPECT_FALSE(std::filesystem::exists(site.root / "bo.pdf"));
 }
 
 TEST_F(ViewReportTest, AReportThatCannotBeMadeLeavesNothingToPrint) {
