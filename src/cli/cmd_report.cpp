@@ -7,11 +7,13 @@
 namespace calyxen::cli {
 
 // Writes REPORT.PRN in the program folder through the program's own pipeline, and with
-// --output a copy of it. The data location is only read.
+// --output a copy of it. The data location is only read. Refused while a program works on the
+// data location: that program shows and prints REPORT.PRN, which this would replace.
 int CmdReport(Context& ctx, Args args) {
   const std::string output = TakeOption(args, "--output");
   const int slot = TakeSlot(args, "report");
   ExpectNoMore(args);
+  RefuseWhileInUse(ctx);
   const ClientTable table = ReadTableWithSlot(ctx, slot);
   const std::string report = ProduceReport(ctx.programDir, table, slot).path;
   if (!output.empty()) WriteOutputFile(output, LocalFileSystem().ReadFile(report));
