@@ -46,9 +46,9 @@ std::optional<std::string> ReadClients(ClientTable& table, const std::string& Da
                                        FileSystem& fs = LocalFileSystem());
 
 // Writes the record of `slot` at its offset and flushes it to the device before returning,
-// without checking first which medium is in place: the screens save through the guarded write
-// (store/guarded_write.h), which checks and then calls this. A slot outside 0..51 throws
-// std::out_of_range and writes nothing. Throws FileError.
+// without checking first which medium is in place; GuardedSaveClient (store/guarded_write.h)
+// checks and then calls this. A slot outside 0..51 throws std::out_of_range and writes nothing.
+// Throws FileError.
 void SaveClient(ClientTable& table, int slot, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
 
 // Notes in the table's OnDisk that the data file now holds `bytes` at `offset` (a write just

@@ -57,7 +57,9 @@ void KeepOwnership(int fd, const struct stat* old, const std::string& folder, co
   }
   struct stat now {};
   if (::fstat(fd, &now) != 0) throw FileErrorFromErrno(errno, path, "stat");
-  if (now.st_uid != old->st_uid) [[maybe_unused]] const int given = ::fchown(fd, old->st_uid, static_cast<gid_t>(-1));
+  if (now.st_uid != old->st_uid) {
+    [[maybe_unused]] const int given = ::fchown(fd, old->st_uid, static_cast<gid_t>(-1));
+  }
   if (now.st_gid != old->st_gid && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0 && (old->st_mode & S_IWGRP)) {
     const struct group* g = ::getgrgid(old->st_gid);
     throw FileError(ErrorFamily::Other, path,
@@ -233,8 +235,9 @@ void PosixFileSystem::WriteAt(const std::string& path, std::uint64_t offset, std
   } catch (...) {
     // A record cut short by a full medium must not stay behind as the start of a new one:
     // the client count comes from the file length.
-    if (offset + bytes.size() > static_cast<std::uint64_t>(st.st_size))
+    if (offset + bytes.size() > static_cast<std::uint64_t>(st.st_size)) {
       [[maybe_unused]] const int rc = ResizeFile(fd.get(), static_cast<std::uint64_t>(st.st_size), path);
+    }
     throw;
   }
   if (fd.close() != 0) throw FileErrorFromErrno(errno, path, "close");
