@@ -50,12 +50,13 @@ std::string VerifyLogLine(const VerifyLogEntry& entry, std::string_view mark) {
 
 std::string VerifyLogPath(const std::string& DataPath) { return JoinPath(DataPath, kVerifyLogName); }
 
-std::uint64_t AppendVerifyLog(const std::string& DataPath, const VerifyLogEntry& entry, FileSystem& fs) {
+std::uint64_t AppendVerifyLog(const std::string& DataPath, const VerifyLogEntry& entry, FileSystem& fs,
+                              std::string_view mark) {
   const std::string path = VerifyLogPath(DataPath);
   const std::uint64_t end = fs.FileSize(path).value_or(0);
-  const std::string line = VerifyLogLine(entry);
+  const std::string line = VerifyLogLine(entry, mark);
   fs.WriteAt(path, end, line);
-  return end + line.size() - 2 - kVerifyBegun.size();  // before the CR LF
+  return end + line.size() - 2 - mark.size();  // before the CR LF
 }
 
 void MarkVerifySaved(const std::string& DataPath, std::uint64_t markOffset, FileSystem& fs) {

@@ -46,11 +46,11 @@ std::string VerifyLogLine(const VerifyLogEntry& entry, std::string_view mark = k
 // The log of a data location (DataPath/VERIFY.LOG).
 std::string VerifyLogPath(const std::string& DataPath);
 
-// Appends the entry's line, marked "begun", at the end of the log (created when missing) and
+// Appends the entry's line, marked `mark`, at the end of the log (created when missing) and
 // flushes it to the device before returning. Returns where the mark sits in the file. Throws
 // FileError; a line cut short is taken back.
 std::uint64_t AppendVerifyLog(const std::string& DataPath, const VerifyLogEntry& entry,
-                              FileSystem& fs = LocalFileSystem());
+                              FileSystem& fs = LocalFileSystem(), std::string_view mark = kVerifyBegun);
 
 // Turns the mark at `markOffset` from "begun" into "saved", flushed. Throws FileError, also when
 // the log no longer holds a mark there.
