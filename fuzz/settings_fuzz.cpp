@@ -1,12 +1,14 @@
 // CX.ini may be edited by hand at a site: whatever it holds, reading and rewriting a key must
 // neither crash nor change any other line: every line but the one written keeps its bytes and
-// its line end.
+// its line end. A file that is not text (UTF-16, NUL bytes) is refused by every reader and
+// writer and keeps every byte.
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -95,6 +97,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     std::ofstream out(ini, std::ios::binary | std::ios::trunc);
     out << original;
+  }
+  bool text = true;
+  try {
+    calyxen::CheckSettingsText(ini, original);
+  } catch (const calyxen::SettingsFileError&) {
+    text = false;
+  }
+  if (!text) {
+    const std::function<void()> uses[] = {[&] { calyxen::GetFilePath(ini); },
+                                          [&] { calyxen::SaveNumLockSetting(ini, false); },
+                                          [&] { calyxen::SaveFilePath(ini, "/media/usb0"); }};
+    for (const auto& use : uses) {
+      try {
+        use();
+        FUZZ_FAIL();
+      } catch (const calyxen::SettingsFileError&) {
+      }
+    }
+    if (ReadAll(ini) != original) FUZZ_FAIL();
+    return 0;
   }
   calyxen::GetFilePath(ini);
   calyxen::GetNumLockSetting(ini);

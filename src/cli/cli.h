@@ -43,8 +43,17 @@ int ParseSlot(const std::string& text);
 // Takes the SLOT argument (the first one left) out of args; UsageError when missing.
 int TakeSlot(Args& args, const std::string& command);
 // The data location's client table, read without writing, holding a client in `slot`;
-// throws std::runtime_error naming the data file otherwise.
+// throws std::runtime_error naming the data file otherwise. A data file that is not a whole
+// number of records is said on standard error.
 ClientTable ReadTableWithSlot(const Context& ctx, int slot);
+// Reads the data location's clients without writing (ReadClients), saying on standard error
+// when the data file is not a whole number of records.
+ClientTable ReadTable(const Context& ctx);
+
+// A command that writes what a program working on the data location also writes (REPORT.PRN)
+// is refused while another program holds that location: throws std::runtime_error with
+// InUseText. Reads the lock only, so a read-only location still works.
+void RefuseWhileInUse(const Context& ctx);
 
 // Refuses (std::runtime_error) an output file that is one the program itself reads: the client
 // data file, a marker file of the data location, or a site file of the program folder. An

@@ -7,9 +7,8 @@ namespace calyxen::cli {
 int CmdList(Context& ctx, Args args) {
   const bool json = TakeFlag(args, "--json");
   ExpectNoMore(args);
-  ClientTable table;
   // A read command: the data file is read, never created.
-  ReadClients(table, ctx.DataFile());
+  const ClientTable table = ReadTable(ctx);
   if (json) {
     ctx.out << "[";
     for (int slot = 1; slot <= table.ClientCount; ++slot) {

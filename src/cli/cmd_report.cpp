@@ -11,11 +11,14 @@ namespace calyxen::cli {
 
 // Writes REPORT.PRN in the program folder through the program's own pipeline, with --output a
 // copy of it and with --pdf the report as the viewer saves it. The data location is only read.
+// Refused while a program works on the data location: that program shows and prints
+// REPORT.PRN, which this would replace.
 int CmdReport(Context& ctx, Args args) {
   const std::string output = TakeOption(args, "--output");
   const std::string pdf = TakeOption(args, "--pdf");
   const int slot = TakeSlot(args, "report");
   ExpectNoMore(args);
+  RefuseWhileInUse(ctx);
   RefuseProgramsOwnFile(ctx, pdf);
   const ClientTable table = ReadTableWithSlot(ctx, slot);
   // A paper size CX.ini does not know is refused before anything is written.

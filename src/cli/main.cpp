@@ -7,6 +7,7 @@
 #include "report/json_text.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
+#include "store/location_lock.h"
 #include "store/program_folder.h"
 #include "store/settings.h"
 #include "store/site_files.h"
@@ -105,16 +106,26 @@ int TakeSlot(Args& args, const std::string& command) {
   return slot;
 }
 
+ClientTable ReadTable(const Context& ctx) {
+  ClientTable table;
+  if (const auto warning = ReadClients(table, ctx.DataFile())) ctx.err << "calyxen-cli: warning: " << *warning << "\n";
+  return table;
+}
+
 ClientTable ReadTableWithSlot(const Context& ctx, int slot) {
   const std::string dataFile = ctx.DataFile();
-  ClientTable table;
-  ReadClients(table, dataFile);
+  ClientTable table = ReadTable(ctx);
   if (slot < 1 || slot > table.ClientCount)
     throw std::runtime_error(dataFile + ": no client in slot " + std::to_string(slot) + " (the file holds " +
                              (table.ClientCount == 0 ? std::string("no clients")
                                                      : "clients 1.." + std::to_string(table.ClientCount)) +
                              ")");
   return table;
+}
+
+void RefuseWhileInUse(const Context& ctx) {
+  const std::string dir = ctx.DataDir();
+  if (const auto holder = DataLocationHolder(dir)) throw std::runtime_error(InUseText(dir, *holder));
 }
 
 std::string JsonString(const std::string& s) { return JsonQuoted(s); }

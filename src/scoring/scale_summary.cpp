@@ -1,5 +1,7 @@
 #include "scoring/scale_summary.h"
 
+#include "store/site_files.h"
+
 namespace calyxen {
 
 std::array<ScaleResult, kScaleCount> ScaleResults(const ScoringRun& run) {
@@ -26,6 +28,10 @@ std::string ScaleSummaryText(const ScoringRun& run) {
     text += std::string(ScaleNames[k]) + ",  " + score + ",  " + std::to_string(run.RawScores[k]) + "\r";
   }
   return text;
+}
+
+ScoringRun ScoreKeyedAnswers(const std::string& programDir, const ClientRecord& record, FileSystem& fs) {
+  return ScoreClient(LoadScoringTables(SiteFile(programDir, kScoringTablesFileName), fs), record);
 }
 
 }  // namespace calyxen

@@ -27,4 +27,10 @@ std::array<ScaleResult, kScaleCount> ScaleResults(const ScoringRun& run);
 // return. A scale with too many omitted items reads "NAME,  not scored,  R": its 99 is no score.
 std::string ScaleSummaryText(const ScoringRun& run);
 
+// The scores "Check" shows for answers keyed on the sheet: `record` scored in memory against the
+// program folder's CXB.TXT. Nothing is written, neither the client's record nor REPORT.PRN, so a
+// new client checked and then given up leaves no trace. Throws as LoadScoringTables.
+ScoringRun ScoreKeyedAnswers(const std::string& programDir, const ClientRecord& record,
+                             FileSystem& fs = LocalFileSystem());
+
 }  // namespace calyxen

@@ -236,7 +236,7 @@ bool frmVerify::SaveAndLog(const std::string& final) {
   }
   const VerifyLogEntry entry{LocalNow(), state_.CurrentClient, before.TestDate.str(),
                              CorrectionsMade(session_.stored, final)};
-  RunDiskStep(state_, [&] { AppendVerifyLog(state_.DataPath, entry, state_.fs); });
+  RunDiskStep(state_, [&] { AppendVerifyLog(state_.DataPath, entry, state_.fs, kVerifySaved); });
   return true;
 }
 

@@ -25,7 +25,7 @@ FileError TooManyRecords(const std::string& DataFile, std::int64_t count) {
                        std::to_string(kMaxClients));
 }
 
-void FillTable(ClientTable& table, const std::string& bytes, const std::string& DataFile) {
+void FillTable(ClientTable& table, std::string bytes, const std::string& DataFile) {
   const std::int64_t count = RecordCountOfLength(bytes.size());
   if (count > kMaxClients) throw TooManyRecords(DataFile, count);
   table.Clients = {};
@@ -37,6 +37,7 @@ void FillTable(ClientTable& table, const std::string& bytes, const std::string& 
   }
   table.ClientCount = static_cast<std::int16_t>(count);
   table.CurrentClient = count > 0 ? 1 : 0;
+  table.OnDisk = std::move(bytes);
 }
 
 // The data file's bytes; a file longer than 51 records is refused by its size, before reading.
@@ -48,16 +49,43 @@ std::string ReadDataFile(const std::string& DataFile, FileSystem& fs) {
 
 }  // namespace
 
-void LoadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+std::optional<std::string> DataFileSizeWarning(const std::string& DataFile, std::uint64_t length) {
+  const std::uint64_t whole = length / kRecordSize;
+  const std::uint64_t rest = length % kRecordSize;
+  if (rest == 0) return std::nullopt;
+  const std::int64_t counted = RecordCountOfLength(length);
+  std::string text = DataFile + " is " + std::to_string(length) + " bytes long, which is not a whole number of " +
+                     std::to_string(kRecordSize) + "-byte client records: after " + std::to_string(whole) +
+                     (whole == 1 ? " record" : " records") + " come " + std::to_string(rest) + " more bytes, ";
+  if (counted > static_cast<std::int64_t>(whole))
+    text += "read as client " + std::to_string(counted) + " with its last " + std::to_string(kRecordSize - rest) +
+            " characters missing. Check that client's details and answers.";
+  else
+    text += "which are not counted as a client. They may be the start of a record that was never completed.";
+  return text;
+}
+
+std::optional<std::string> LoadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
   fs.CreateIfMissing(DataFile);
-  FillTable(table, ReadDataFile(DataFile, fs), DataFile);
+  return ReadClients(table, DataFile, fs);
 }
 
-void ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
-  FillTable(table, ReadDataFile(DataFile, fs), DataFile);
+std::optional<std::string> ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+  std::string bytes = ReadDataFile(DataFile, fs);
+  const std::uint64_t length = bytes.size();
+  FillTable(table, std::move(bytes), DataFile);
+  return DataFileSizeWarning(DataFile, length);
 }
 
-void SaveClient(const ClientTable& table, int slot, const std::string& DataFile, FileSystem& fs) {
+void NoteDataFileWrite(ClientTable& table, std::uint64_t offset, std::string_view bytes) {
+  if (!table.OnDisk) return;
+  std::string& image = *table.OnDisk;
+  const std::size_t at = static_cast<std::size_t>(offset);
+  if (image.size() < at + bytes.size()) image.resize(at + bytes.size(), '\0');  // a gap reads back as NULs
+  image.replace(at, bytes.size(), bytes);
+}
+
+void SaveClient(ClientTable& table, int slot, const std::string& DataFile, FileSystem& fs) {
   if (slot < 0 || slot >= kClientSlots)
     throw std::out_of_range("client slot " + std::to_string(slot) + " is outside 0..51");
   // Record number = slot; slot 0 would sit before record 1, so it has no place in the file.
@@ -65,6 +93,7 @@ void SaveClient(const ClientTable& table, int slot, const std::string& DataFile,
   const auto bytes = EncodeRecord(table.Clients[static_cast<std::size_t>(slot)]);
   const std::uint64_t offset = static_cast<std::uint64_t>(slot - 1) * kRecordSize;
   fs.WriteAt(DataFile, offset, std::string_view(bytes.data(), bytes.size()));
+  NoteDataFileWrite(table, offset, std::string_view(bytes.data(), bytes.size()));
 }
 
 void ClearClient(ClientTable& table) {
@@ -111,7 +140,7 @@ void SaveNewClient(ClientTable& table, const std::string& DataFile, FileSystem& 
   CommitNewClient(table);
 }
 
-void DiscardUncommitted(const ClientTable& table, const std::string& DataFile, FileSystem& fs) {
+void DiscardUncommitted(ClientTable& table, const std::string& DataFile, FileSystem& fs) {
   const auto size = fs.FileSize(DataFile);
   const std::uint64_t keep = static_cast<std::uint64_t>(std::max<int>(table.ClientCount, 0)) * kRecordSize;
   if (!size || *size <= keep) return;
@@ -123,6 +152,7 @@ void DiscardUncommitted(const ClientTable& table, const std::string& DataFile, F
                     "holds " + std::to_string(records) + " client records where " +
                         std::to_string(table.ClientCount) + " are counted; nothing was cut");
   fs.Truncate(DataFile, keep);
+  if (table.OnDisk && table.OnDisk->size() > keep) table.OnDisk->resize(static_cast<std::size_t>(keep));
 }
 
 std::string ClientListLine(const ClientTable& table, int slot) {

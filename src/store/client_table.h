@@ -4,7 +4,9 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "store/client_record.h"
 #include "store/file_system.h"
@@ -18,24 +20,40 @@ struct ClientTable {
   std::array<ClientRecord, kClientSlots> Clients{};
   std::int16_t ClientCount = 0;
   std::int16_t CurrentClient = 0;
+  // DATA401.CX byte for byte as this table last read or wrote it; nothing before the first
+  // read. A guarded write goes ahead only while the file still holds exactly these bytes.
+  std::optional<std::string> OnDisk;
 };
 
 // Number of clients in a data file of this length: the quotient by 194, rounded to the
 // nearest integer with halves to even.
 std::int64_t RecordCountOfLength(std::uint64_t length);
 
+// What staff are told about a data file of `length` bytes that is not a whole number of
+// records (a last record cut off, or bytes added past the last one): the file, its size and how
+// it is counted. Nothing for a file in order.
+std::optional<std::string> DataFileSizeWarning(const std::string& DataFile, std::uint64_t length);
+
 // Reads the whole data file into the table (creating an empty file when missing);
-// CurrentClient becomes 1, or 0 with no clients. Throws FileError.
-void LoadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+// CurrentClient becomes 1, or 0 with no clients. Returns DataFileSizeWarning's text for the
+// caller to show. Throws FileError.
+std::optional<std::string> LoadClients(ClientTable& table, const std::string& DataFile,
+                                       FileSystem& fs = LocalFileSystem());
 
-// Reads the data file without creating or changing it (for read-only tools). Throws FileError,
-// FileNotFound when the file is missing.
-void ReadClients(ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+// Reads the data file without creating or changing it (for read-only tools); returns as
+// LoadClients. Throws FileError, FileNotFound when the file is missing.
+std::optional<std::string> ReadClients(ClientTable& table, const std::string& DataFile,
+                                       FileSystem& fs = LocalFileSystem());
 
-// Writes the record of `slot` at its offset and flushes it to the device before returning.
-// A slot outside 0..51 throws std::out_of_range and writes nothing. Throws FileError.
-void SaveClient(const ClientTable& table, int slot, const std::string& DataFile,
-                FileSystem& fs = LocalFileSystem());
+// Writes the record of `slot` at its offset and flushes it to the device before returning,
+// without checking first which medium is in place; GuardedSaveClient (store/guarded_write.h)
+// checks and then calls this. A slot outside 0..51 throws std::out_of_range and writes nothing.
+// Throws FileError.
+void SaveClient(ClientTable& table, int slot, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+
+// Notes in the table's OnDisk that the data file now holds `bytes` at `offset` (a write just
+// made), so the next guarded write compares the file with what it really holds.
+void NoteDataFileWrite(ClientTable& table, std::uint64_t offset, std::string_view bytes);
 
 // Blanks the CurrentClient slot in memory (DateOfBirth keeps its text); the file is untouched.
 void ClearClient(ClientTable& table);
@@ -55,7 +73,7 @@ void SaveNewClient(ClientTable& table, const std::string& DataFile, FileSystem& 
 // Cuts the data file back to ClientCount records, flushed: drops the record an abandoned new
 // client left past the last counted one. Does nothing when the file is not longer. A file more
 // than one record longer than the table is refused with FileError and left as it is.
-void DiscardUncommitted(const ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
+void DiscardUncommitted(ClientTable& table, const std::string& DataFile, FileSystem& fs = LocalFileSystem());
 
 // The client-list line of a slot (main menu, Print Selected): "3-" and all 25 characters of the
 // name as UTF-8; the NULs of a never-written name show as blanks.

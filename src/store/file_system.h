@@ -45,7 +45,7 @@ class FileSystem {
   // Size in bytes, or nothing when the file does not exist; throws FileError for other failures.
   virtual std::optional<std::uint64_t> FileSize(const std::string& path) = 0;
   virtual bool Exists(const std::string& path) = 0;
-  // Creates an empty file, readable by its owner only, when none exists; a file created is
+  // Creates an empty file (mode as NewFileMode gives it) when none exists; a file created is
   // flushed with its folder, so it is still there after a power cut.
   virtual void CreateIfMissing(const std::string& path) = 0;
   // Writes bytes at offset (creating the file as CreateIfMissing does) and flushes them to the
@@ -53,12 +53,13 @@ class FileSystem {
   virtual void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) = 0;
   // Replaces the whole regular file: writes a temporary file beside it, flushes it, renames it
   // over the old one and flushes the folder, so a failure leaves the old file or the new one,
-  // never a mix. The new file keeps the old one's mode and owner (where the writer may set it);
-  // a file that did not exist is created readable by its owner only. Temporary files that an
+  // never a mix. The new file keeps the old one's mode and group, and its owner where the writer
+  // may set it; a file that did not exist is created as NewFileMode says. Temporary files that an
   // interrupted earlier write left for this file are removed. A path naming a folder, device or
   // pipe is refused with FileError.
   virtual void ReplaceFile(const std::string& path, std::string_view bytes) = 0;
-  // Creates the file with this content (plain write, no rename); used for scratch files.
+  // Creates the file with this content (plain write, no rename; mode as NewFileMode gives it);
+  // used for scratch files.
   virtual void WriteNewFile(const std::string& path, std::string_view bytes) = 0;
   virtual void Remove(const std::string& path) = 0;
   // Cuts the file to `size` bytes and flushes it to the device before returning; throws
@@ -71,14 +72,53 @@ class FileSystem {
   // memory, overlay or network file system has no id and gives the folder's absolute path with
   // links resolved. Throws FileError when the folder cannot be reached.
   virtual Volume VolumeOf(const std::string& path) = 0;
-  // Takes an exclusive lock on the file (creating it, owner-only, when missing), waiting while
+  // Takes an exclusive lock on the file (creating it as CreateIfMissing does), waiting while
   // another process holds it, for a read-modify-write cycle; a lock taken on a file that another
   // writer replaced meanwhile is taken again on the new one. Throws FileError. A stand-in
   // medium that shares no file with another process needs no lock.
   virtual std::unique_ptr<FileLock> LockExclusive(const std::string& path);
 };
 
-// The real file system.
+// The real file system. Every write is made of the system calls below, each a protected member,
+// so a stand-in medium can fail or stop at any one of them (a full disk half-way through a write,
+// a power cut between a write and its flush) while every other step stays the real one.
+class PosixFileSystem : public FileSystem {
+ public:
+  std::string ReadFile(const std::string& path) override;
+  std::optional<std::uint64_t> FileSize(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+  void CreateIfMissing(const std::string& path) override;
+  void WriteAt(const std::string& path, std::uint64_t offset, std::string_view bytes) override;
+  void ReplaceFile(const std::string& path, std::string_view bytes) override;
+  void WriteNewFile(const std::string& path, std::string_view bytes) override;
+  void Remove(const std::string& path) override;
+  void Truncate(const std::string& path, std::uint64_t size) override;
+  FileIdentity Identify(const std::string& path) override;
+  Volume VolumeOf(const std::string& path) override;
+  std::unique_ptr<FileLock> LockExclusive(const std::string& path) override;
+
+ protected:
+  // Each returns what the system call returns (-1 with errno set on failure). `path` names the
+  // file the descriptor was opened on.
+  virtual int OpenFile(const std::string& path, int flags, unsigned mode);
+  virtual long WriteSome(int fd, std::string_view bytes, const std::string& path);
+  virtual int FlushFile(int fd, const std::string& path);
+  virtual int CloseFile(int fd, const std::string& path);
+  virtual int RenameFile(const std::string& from, const std::string& to);
+  virtual int RemoveFile(const std::string& path);
+  virtual int ResizeFile(int fd, std::uint64_t size, const std::string& path);
+  // Flushes a folder's entries (a file created, renamed or removed in it); best effort, since
+  // some file systems refuse it.
+  virtual void FlushFolder(const std::string& dir);
+
+ private:
+  class Descriptor;
+  int OpenCreating(const std::string& path, int flags);
+  void WriteAll(int fd, std::string_view bytes, const std::string& file, const std::string& named);
+  void Flush(int fd, const std::string& file, const std::string& named);
+  void RemoveStaleTemporaryFiles(const std::string& target);
+};
+
 FileSystem& LocalFileSystem();
 
 // Writes an output the user named (--output): a regular file or a new one is replaced as
@@ -89,20 +129,16 @@ void WriteOutputFile(const std::string& path, std::string_view bytes);
 // bytes, before anything is read; `kind` names what the file is in that message.
 std::string ReadFileAtMost(FileSystem& fs, const std::string& path, std::uint64_t limit, std::string_view kind);
 
-// Temporary files an interrupted whole-file rewrite left in `dir` ("CX.ini.tmp-4711"): their
-// names, sorted.
-std::vector<std::string> LeftoverTemporaryFiles(const std::string& dir);
+// The process id a temporary file's name carries ("CX.ini.tmp-4711" gives 4711), or 0 when the
+// name is not one of a temporary file.
+int TemporaryFileWriter(std::string_view fileName);
 
-// Crash-consistency seam: when set, called at every step of a write to the disk (before and
-// after each open, write, flush, rename and removal) with the step and the file. Tests stop the
-// process there to show that a crash at any step leaves the old file or the new one.
-using WriteStepObserver = void (*)(std::string_view step, const std::string& path);
-void SetWriteStepObserver(WriteStepObserver observer);
+// True while the process `pid` of this machine runs (also when it belongs to another account).
+bool ProcessRuns(int pid);
 
-// The steps of a whole-file replace (ReplaceFile), in order.
-enum class ReplaceStep { CreateTemporary, Write, Flush, Close, Rename };
-// The real file system whose whole-file replaces fail at `step` with the system error `err` (a
-// write fails after half the bytes), for tests of what a failure half-way leaves behind.
-std::unique_ptr<FileSystem> LocalFileSystemFailingAt(ReplaceStep step, int err);
+// Mode of a file the program creates in `folder`: group read-write (0660) where the folder has
+// the set-group-id bit, which is how a folder is shared by a group of staff accounts; readable
+// and writable by its owner only (0600) elsewhere.
+unsigned NewFileMode(const std::string& folder);
 
 }  // namespace calyxen

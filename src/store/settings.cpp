@@ -106,7 +106,9 @@ std::string_view Unquoted(std::string_view value) {
 
 std::optional<IniLines> Load(const std::string& iniPath, FileSystem& fs) {
   if (!fs.Exists(iniPath)) return std::nullopt;
-  return Parse(fs.ReadFile(iniPath));
+  const std::string bytes = fs.ReadFile(iniPath);
+  CheckSettingsText(iniPath, bytes);
+  return Parse(bytes);
 }
 
 void Store(const std::string& iniPath, const IniLines& ini, FileSystem& fs) {
@@ -152,6 +154,16 @@ std::string NameProblem(std::string_view what, std::string_view name) {
 }
 
 }  // namespace
+
+void CheckSettingsText(const std::string& iniPath, std::string_view bytes) {
+  const std::string fix = "; save it as plain text (UTF-8 or Windows-1252) with a text editor. Nothing was read "
+                          "from it or written to it";
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+    throw SettingsFileError(iniPath + ": not a plain text file: it is UTF-16 text (\"Unicode\")" + fix);
+  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
+    throw SettingsFileError(iniPath + ": not a plain text file: it holds a NUL byte (at byte " +
+                            std::to_string(nul + 1) + "), as UTF-16 text or a binary file does" + fix);
+}
 
 std::string ProfileEntryProblem(std::string_view section, std::string_view key, std::string_view value) {
   if (auto problem = NameProblem("the section name", section); !problem.empty()) return problem;

@@ -3,6 +3,7 @@
 // goes to the file at once; a write changes one key in place and keeps every other line.
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,21 @@
 
 namespace calyxen {
 
+// CX.ini is not text the program can read and write back: UTF-16 (as some editors save
+// "Unicode") or anything else holding NUL bytes. Nothing is read from such a file and nothing
+// is ever added to it; the message names the file and says what it holds.
+class SettingsFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws SettingsFileError for the bytes of a settings file that is not ASCII, Windows-1252 or
+// UTF-8 text.
+void CheckSettingsText(const std::string& iniPath, std::string_view bytes);
+
 // Value of [section] key (names compared case-insensitively), whole, with blanks and a matching
-// pair of quotes around it removed; nothing when the file, section or key is missing.
+// pair of quotes around it removed; nothing when the file, section or key is missing. Every
+// reader and writer below throws SettingsFileError for a file that is not text.
 std::optional<std::string> FindProfileString(const std::string& iniPath, std::string_view section,
                                              std::string_view key, FileSystem& fs = LocalFileSystem());
 

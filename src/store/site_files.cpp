@@ -43,13 +43,4 @@ SiteProblem UnreadableSiteFile(const FileError& e) {
   return {std::filesystem::path(e.path()).filename().string(), 0, "Error " + std::to_string(e.number()) + ":" + what};
 }
 
-std::vector<SiteProblem> CheckLeftoverTemporaryFiles(const std::string& programDir) {
-  std::vector<SiteProblem> problems;
-  for (const auto& name : LeftoverTemporaryFiles(programDir))
-    problems.push_back({name, 0,
-                        "temporary file left by an interrupted write; the program removes it the next time it "
-                        "writes " + name.substr(0, name.rfind(".tmp-")) + ", or delete it"});
-  return problems;
-}
-
 }  // namespace calyxen

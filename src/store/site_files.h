@@ -33,10 +33,6 @@ SiteProblem UnreadableSiteFile(const FileError& e);
 // dozen kilobytes, so a larger one is a wrong file, refused before it is read.
 inline constexpr std::uint64_t kMaxSiteTextBytes = 4ull << 20;
 
-// Temporary files of an interrupted whole-file rewrite in the program folder (CX.ini.tmp-4711,
-// REPORT.PRN.tmp-52), one problem each: they hold whole copies of confidential files.
-std::vector<SiteProblem> CheckLeftoverTemporaryFiles(const std::string& programDir);
-
 // Names of the program folder's files.
 inline constexpr std::string_view kSettingsFileName = "CX.ini";
 inline constexpr std::string_view kDatabaseFileName = "CX_32.mdb";

@@ -1,7 +1,9 @@
 #include "store/verify_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "store/file_error.h"
 #include "store/site_files.h"
 
 namespace calyxen {
@@ -30,7 +32,7 @@ char Shown(char c) { return (c > ' ' && c < 0x7f) ? c : '_'; }
 
 }  // namespace
 
-std::string VerifyLogLine(const VerifyLogEntry& entry) {
+std::string VerifyLogLine(const VerifyLogEntry& entry, std::string_view mark) {
   std::string date;
   for (char c : entry.TestDate)
     if (c != ' ' && c != '\0') date += Shown(c);
@@ -43,15 +45,42 @@ std::string VerifyLogLine(const VerifyLogEntry& entry) {
     for (const auto& c : entry.corrections)
       line += " " + std::to_string(c.item) + ":" + Shown(c.stored) + "->" + Shown(c.final);
   }
-  return line + "\r\n";
+  return line + "  " + std::string(mark) + "\r\n";
 }
 
 std::string VerifyLogPath(const std::string& DataPath) { return JoinPath(DataPath, kVerifyLogName); }
 
-void AppendVerifyLog(const std::string& DataPath, const VerifyLogEntry& entry, FileSystem& fs) {
+std::uint64_t AppendVerifyLog(const std::string& DataPath, const VerifyLogEntry& entry, FileSystem& fs,
+                              std::string_view mark) {
   const std::string path = VerifyLogPath(DataPath);
-  const auto size = fs.FileSize(path);
-  fs.WriteAt(path, size.value_or(0), VerifyLogLine(entry));
+  const std::uint64_t end = fs.FileSize(path).value_or(0);
+  const std::string line = VerifyLogLine(entry, mark);
+  fs.WriteAt(path, end, line);
+  return end + line.size() - 2 - mark.size();  // before the CR LF
+}
+
+void MarkVerifySaved(const std::string& DataPath, std::uint64_t markOffset, FileSystem& fs) {
+  const std::string path = VerifyLogPath(DataPath);
+  const std::string log = fs.ReadFile(path);
+  const std::string_view there = std::string_view(log).substr(std::min<std::size_t>(markOffset, log.size()), kVerifyBegun.size());
+  if (there == kVerifySaved) return;  // an earlier attempt got this far
+  if (there != kVerifyBegun)
+    throw FileError(ErrorFamily::Other, path, "the line of this verification is no longer where it was written");
+  fs.WriteAt(path, markOffset, kVerifySaved);
+}
+
+WriteResult VerificationSave::Attempt(const DataLocation& location, ClientTable& table, FileSystem& fs) {
+  if (!mark_) {
+    WriteResult logged = GuardedWrite(location, table, fs, std::nullopt,
+                                      [&] { mark_ = AppendVerifyLog(location.DataPath, entry_, fs); });
+    if (!logged.saved()) return logged;
+  }
+  if (!recordSaved_) {
+    WriteResult saved = GuardedSaveClient(location, table, entry_.slot, fs);
+    if (!saved.saved()) return saved;
+    recordSaved_ = true;
+  }
+  return GuardedWrite(location, table, fs, std::nullopt, [&] { MarkVerifySaved(location.DataPath, *mark_, fs); });
 }
 
 }  // namespace calyxen

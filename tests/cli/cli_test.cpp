@@ -7,6 +7,7 @@
 #include "client_fixture.h"
 #include "store/client_record.h"
 #include "store/cp1252.h"
+#include "store/location_lock.h"
 
 namespace calyxen {
 namespace {
@@ -202,16 +203,72 @@ TEST(CliCheckSite, EveryLineNamesTheFileThenTheLineThenTheProblem) {
   EXPECT_NE(r.out.find("CXRPT.TXT: Error 53:File not found"), std::string::npos) << r.out;
 }
 
-// A crash between writing and renaming leaves a whole copy of a confidential file behind.
-TEST(CliCheckSite, TemporaryFilesOfAnInterruptedWriteAreListed) {
-  TempDir program;
-  WriteBytes(program / "CX.ini.tmp-4711", "[Security]\nAccessCode=00:00\n");
-  const auto r = RunCli("--program-dir " + ShellQuote(program.path()) + " check-site");
+// A crash between writing and renaming leaves a whole copy of a confidential file behind, in the
+// program folder or on the data disk; a print batch killed part-way leaves its report copies.
+TEST(CliCheckSite, LeftoversOfWritesThatDidNotFinishAreListed) {
+  TempDir program, disk;
+  const pid_t ended = testing::EndedProcess();
+  const std::string tmp = ".tmp-" + std::to_string(ended);
+  WriteBytes(program / ("CX.ini" + tmp), "[Security]\nAccessCode=00:00\n");
+  WriteBytes(program / "temp3", "a client's report");
+  WriteBytes(disk / ("DATA401.CX" + tmp), std::string(194, ' '));
+  const auto r = RunCli("--program-dir " + ShellQuote(program.path()) + " --data-dir " + ShellQuote(disk.path()) +
+                        " check-site");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("CX.ini.tmp-4711: temporary file left by an interrupted write; the program removes it the "
-                       "next time it writes CX.ini, or delete it\n"),
-            std::string::npos)
-      << r.out;
+  for (const std::string& line : std::vector<std::string>{
+           "CX.ini" + tmp + ": temporary file of a write that did not finish (process " + std::to_string(ended) +
+            " has ended); the program removes it when it next starts, or delete it\n",
+           "temp3: report copy of a print batch that did not finish; it holds a client's report; the program removes it "
+           "when it next starts, or delete it\n",
+           disk / ("DATA401.CX" + tmp) + ": temporary file of a write that did not finish"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
+// While a program works on a data location, the tool still reads it but does not replace the
+// REPORT.PRN that program shows and prints.
+TEST(CliDataLocationLock, AReportIsRefusedWhileAnotherProgramHoldsTheLocationAndReadsWork) {
+  TempDir disk;
+  WriteBytes(disk / "DATA401.CX", Record("Ann", std::string(140, '1')));
+  const std::string options = "--program-dir " + ShellQuote(CALYXEN_BUILD_DIR) + " --data-dir " + ShellQuote(disk.path());
+  LockAttempt held = AcquireDataLocationLock(disk.path());
+  ASSERT_TRUE(held.lock);
+  const LockHolder me = *ParseLockFile(testing::ReadBytes(disk / "DATA401.LCK"));
+  auto r = RunCli(options + " report 1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "calyxen-cli: The data location " + disk.path() + " is in use by " + me.account + " on " +
+                       me.machine + " since " + me.since + "\n");
+  EXPECT_EQ(RunCli(options + " list").status, 0);
+  EXPECT_EQ(RunCli(options + " score 1").status, 0);
+  EXPECT_EQ(RunCli(options + " verify-log").status, 0);
+
+  held.lock.reset();
+  r = RunCli(options + " report 1");
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(CliList, ADataFileNotAWholeNumberOfRecordsIsSaidOnStandardError) {
+  TempDir disk;
+  WriteBytes(disk / "DATA401.CX", Record("Ann", std::string(140, '1')) + "Bo");
+  const auto r = RunCli("--data-dir " + ShellQuote(disk.path()) + " list");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1-Ann" + std::string(22, ' ') + "  11/02/2026\n");
+  EXPECT_EQ(r.err, "calyxen-cli: warning: " + disk / "DATA401.CX" +
+                       " is 196 bytes long, which is not a whole number of 194-byte client records: after 1 record "
+                       "come 2 more bytes, which are not counted as a client. They may be the start of a record that "
+                       "was never completed.\n");
+}
+
+TEST(CliSettings, ASettingsFileThatIsNotTextIsRefusedAndListedByCheckSite) {
+  TempDir program;
+  const std::string utf16("\xFF\xFE[\0P\0a\0t\0h\0]\0", 14);
+  WriteBytes(program / "CX.ini", utf16);
+  const std::string prog = "--program-dir " + ShellQuote(program.path());
+  auto r = RunCli(prog + " settings set Settings PrintDOS False");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("calyxen-cli: " + program / "CX.ini" + ": not a plain text file: it is UTF-16 text"), 0u) << r.err;
+  EXPECT_EQ(testing::ReadBytes(program / "CX.ini"), utf16);
+  r = RunCli(prog + " check-site");
+  EXPECT_NE(r.out.find("CX.ini: not a plain text file: it is UTF-16 text"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "forwarding_file_system.h"
+#include "report/report.h"
+#include "report/report_fixture.h"
+
 namespace calyxen {
 namespace {
 
@@ -18,6 +22,29 @@ TEST(ScaleSummary, OneLinePerScaleAndNoPercentileForAScaleNotScored) {
             "DEPRESSION,  70%,  14\r"
             "SUICIDE,  3%,  0\r"
             "STRESS COPING,  not scored,  130\r");
+}
+
+// "Check" on a client being added: the scores of the keyed answers, as the report would give them,
+// and not a byte written, so a client checked and then given up leaves no trace.
+TEST(ScaleSummary, CheckScoresTheKeyedAnswersAndWritesNothing) {
+  struct NothingWritten : testing::ForwardingFileSystem {
+    int writes = 0;
+    void CreateIfMissing(const std::string&) override { ++writes; }
+    void WriteAt(const std::string&, std::uint64_t, std::string_view) override { ++writes; }
+    void ReplaceFile(const std::string&, std::string_view) override { ++writes; }
+    void WriteNewFile(const std::string&, std::string_view) override { ++writes; }
+    void Remove(const std::string&) override { ++writes; }
+    void Truncate(const std::string&, std::uint64_t) override { ++writes; }
+  } fs;
+  const ClientTable clients = testing::FixtureClients();
+  for (int slot = 1; slot <= clients.ClientCount; ++slot) {
+    const ClientRecord& keyed = clients.Clients[static_cast<std::size_t>(slot)];
+    const ScoringRun checked = ScoreKeyedAnswers(testing::kReportSite, keyed, fs);
+    const ScoringRun reported = ComposeClientReport(testing::kReportSite, keyed, slot).run;
+    EXPECT_EQ(ScaleSummaryText(checked), ScaleSummaryText(reported)) << slot;
+    EXPECT_EQ(checked.ScaleScores, reported.ScaleScores);
+  }
+  EXPECT_EQ(fs.writes, 0);
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
     }
     const std::string log = ReadBytes(logFile);
     EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  slot 2  test date 03/04/2024  )" +
-                                                 logged + "\r\n")))
+                                                 logged + "  saved\r\n")))
         << log;
     EXPECT_EQ(log.find("Bo"), std::string::npos);
   }

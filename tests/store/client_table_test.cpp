@@ -77,6 +77,36 @@ TEST(ClientTable, LoadsSlotsOneToCountAndAShortLastRecord) {
   EXPECT_EQ(t.Clients[3].Responses[139], '\0');  // past the end of the file
 }
 
+// A cut-off last record would otherwise become a client of NULs without a word.
+TEST(ClientTable, ADataFileNotAWholeNumberOfRecordsIsReportedWithItsSize) {
+  TempDir dir;
+  const std::string file = dir / "DATA401.CX";
+  std::string bytes;
+  for (const char* name : {"Ann", "Bob", "Cy"}) {
+    const auto rec = EncodeRecord(SampleClient(name));
+    bytes.append(rec.data(), rec.size());
+  }
+  const struct {
+    std::size_t length;
+    std::string warning;
+  } cases[] = {
+      {3 * 194, ""},
+      {2 * 194 + 100, file + " is 488 bytes long, which is not a whole number of 194-byte client records: after 2 "
+                             "records come 100 more bytes, read as client 3 with its last 94 characters missing. "
+                             "Check that client's details and answers."},
+      {2 * 194 + 38, file + " is 426 bytes long, which is not a whole number of 194-byte client records: after 2 "
+                            "records come 38 more bytes, which are not counted as a client. They may be the start "
+                            "of a record that was never completed."},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(file, bytes.substr(0, c.length));
+    ClientTable t;
+    EXPECT_EQ(LoadClients(t, file).value_or(""), c.warning);
+    EXPECT_EQ(ReadClients(t, file).value_or(""), c.warning);
+    EXPECT_EQ(t.OnDisk, bytes.substr(0, c.length));  // what a guarded write compares the file with
+  }
+}
+
 TEST(ClientTable, MoreThanFiftyOneRecordsIsRefusedWithTheFileNamed) {
   TempDir dir;
   WriteBytes(dir / "DATA401.CX", std::string(52 * 194, ' '));

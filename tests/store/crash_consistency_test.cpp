@@ -1,8 +1,8 @@
 // A crash at any step of a write leaves the old file or the new one, never a mix, and changes no
 // other record. Each write runs in a child process that is killed at step 1, then at step 2, and
-// so on (before and after every open, write, flush, rename and removal) until it completes; after
-// each kill the file is compared with the old and the new bytes, and the next write completes
-// and leaves no temporary file behind.
+// so on (before and after every open, write, flush, close, rename and removal) until it
+// completes; after each kill the file is compared with the old and the new bytes, and the next
+// write completes and leaves no temporary file behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,10 +15,13 @@
 #include "client_fixture.h"
 #include "report/report.h"
 #include "report/report_fixture.h"
+#include "stand_in_media.h"
 #include "store/client_table.h"
 #include "store/file_system.h"
 #include "store/name_deletion.h"
+#include "store/data_location.h"
 #include "store/settings.h"
+#include "store/verify_log.h"
 #include "test_support.h"
 
 namespace calyxen {
@@ -28,18 +31,12 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-int g_killAt = 0;
-int g_stepsSeen = 0;
-void KillAtStep(std::string_view, const std::string&) {
-  if (++g_stepsSeen == g_killAt) ::raise(SIGKILL);
-}
-
 struct Write {
   const char* name;
-  std::string file;                                // the file written, relative to the folder
-  std::function<void(const std::string&)> arrange;  // lays out the old state in the folder
-  std::function<void(const std::string&)> write;    // the write under test
-  int fewestSteps;                                 // steps the write must pass through at least
+  std::string file;                                             // the file written, relative to the folder
+  std::function<void(const std::string&)> arrange;               // lays out the old state in the folder
+  std::function<void(const std::string&, FileSystem&)> write;     // the write under test
+  int fewestSteps;                                              // steps the write must pass through at least
 };
 
 ClientTable ThreeClients() {
@@ -57,15 +54,17 @@ std::string DataFileOf(const ClientTable& t) {
   return bytes;
 }
 
-// Runs `write` in a child killed at step `killAt` (0: never). True when the child was killed.
-bool RunKilledAt(const std::function<void()>& write, int killAt) {
+// Runs `write` in a child killed at step `killAt` of its system calls (0: never). True when the
+// child was killed.
+bool RunKilledAt(const std::function<void(FileSystem&)>& write, int killAt) {
   const pid_t child = ::fork();
   if (child == 0) {
-    g_killAt = killAt;
-    g_stepsSeen = 0;
-    SetWriteStepObserver(KillAtStep);
+    int seen = 0;
+    testing::SteppedFileSystem killing([&](std::string_view, const std::string&) {
+      if (++seen == killAt) ::raise(SIGKILL);
+    });
     try {
-      write();
+      write(killing);
     } catch (...) {
       ::_exit(2);
     }
@@ -87,25 +86,26 @@ TEST(CrashConsistency, AKillAtAnyWriteStepLeavesTheOldFileOrTheNewOne) {
   const auto oldDisk = [](const std::string& dir) { WriteBytes(dir + "/DATA401.CX", DataFileOf(ThreeClients())); };
   const std::vector<Write> writes = {
       {"SaveClient of a changed record", "DATA401.CX", oldDisk,
-       [&](const std::string& dir) { SaveClient(changed, 2, dir + "/DATA401.CX"); }, 6},
+       [&](const std::string& dir, FileSystem& fs) { SaveClient(changed, 2, dir + "/DATA401.CX", fs); }, 6},
       {"SaveClient of a new client", "DATA401.CX", oldDisk,
-       [&](const std::string& dir) { SaveClient(added, 4, dir + "/DATA401.CX"); }, 6},
+       [&](const std::string& dir, FileSystem& fs) { SaveClient(added, 4, dir + "/DATA401.CX", fs); }, 6},
       {"name deletion, the whole data file rewritten", "DATA401.CX", oldDisk,
-       [&](const std::string& dir) {
+       [&](const std::string& dir, FileSystem& fs) {
          ClientTable table = ThreeClients();
-         DeleteNames(table, dir + "/DATA401.CX", LocalFileSystem(), fixed);
+         DeleteNames(table, dir + "/DATA401.CX", fs, fixed);
        },
        9},
       {"CX.ini", "CX.ini",
        [](const std::string& dir) { WriteBytes(dir + "/CX.ini", "[Path]\r\nFilePath=/media/usb0\r\n[Settings]\r\nNumLock=True\r\n"); },
-       [](const std::string& dir) { SaveFilePath(dir + "/CX.ini", "/media/usb1"); }, 9},
+       [](const std::string& dir, FileSystem& fs) { SaveFilePath(dir + "/CX.ini", "/media/usb1", fs); }, 9},
       {"REPORT.PRN", "REPORT.PRN",
        [](const std::string& dir) {
          std::filesystem::remove_all(dir);
          testing::CopySite(dir);
          WriteBytes(dir + "/REPORT.PRN", "the report of another client\r\n");
        },
-       [](const std::string& dir) { ProduceReport(dir, testing::FixtureClients(), testing::kSeveral); }, 9},
+       [](const std::string& dir, FileSystem& fs) { ProduceReport(dir, testing::FixtureClients(), testing::kSeveral, fs); },
+       9},
   };
   for (const auto& w : writes) {
     SCOPED_TRACE(w.name);
@@ -113,7 +113,7 @@ TEST(CrashConsistency, AKillAtAnyWriteStepLeavesTheOldFileOrTheNewOne) {
     TempDir reference;
     w.arrange(reference.path());
     const std::string before = ReadBytes(reference / w.file);
-    w.write(reference.path());
+    w.write(reference.path(), LocalFileSystem());
     const std::string after = ReadBytes(reference / w.file);
     ASSERT_NE(before, after);
 
@@ -122,7 +122,7 @@ TEST(CrashConsistency, AKillAtAnyWriteStepLeavesTheOldFileOrTheNewOne) {
       SCOPED_TRACE("killed at step " + std::to_string(killAt));
       TempDir dir;
       w.arrange(dir.path());
-      const bool killed = RunKilledAt([&] { w.write(dir.path()); }, killAt);
+      const bool killed = RunKilledAt([&](FileSystem& fs) { w.write(dir.path(), fs); }, killAt);
       const std::string now = ReadBytes(dir / w.file);
       EXPECT_TRUE(now == before || now == after) << "a mix of " << now.size() << " bytes";
       if (!killed) {
@@ -130,13 +130,53 @@ TEST(CrashConsistency, AKillAtAnyWriteStepLeavesTheOldFileOrTheNewOne) {
         break;
       }
       // The next write completes, and a temporary file the crash left is gone with it.
-      w.write(dir.path());
+      w.write(dir.path(), LocalFileSystem());
       EXPECT_EQ(ReadBytes(dir / w.file), after);
-      EXPECT_EQ(LeftoverTemporaryFiles(dir.path()), std::vector<std::string>{});
+      EXPECT_EQ(testing::TemporaryFilesIn(dir.path()), std::vector<std::string>{});
       if (killAt > 100) break;
     }
     EXPECT_GT(killAt, w.fewestSteps);
   }
+}
+
+// A verification killed at any step: a record that holds the corrections always has its line in
+// the log; the line says "saved" only once the record holds them.
+TEST(CrashConsistency, AVerificationKilledAtAnyStepNeverLeavesACorrectionUnlogged) {
+  const std::string corrected = "2" + std::string(139, '1');
+  const VerifyLogEntry entry{std::chrono::local_days{std::chrono::year{2024} / 5 / 6}, 2, "03/04/2024", {{1, '1', '2'}}};
+  const std::string line = VerifyLogLine(entry, kVerifyBegun);
+  int killAt = 1;
+  for (;; ++killAt) {
+    SCOPED_TRACE("killed at step " + std::to_string(killAt));
+    TempDir dir;
+    WriteBytes(dir / "RUN", "a\r\n");
+    WriteBytes(dir / "TID", "CX\r\n");
+    WriteBytes(dir / "DATA401.CX", DataFileOf(ThreeClients()));
+    const bool killed = RunKilledAt(
+        [&](FileSystem& fs) {
+          DataLocation location;
+          ClientTable table;
+          SetDataLocation(location, table, dir.path(), {}, fs);
+          table.Clients[2].Responses = corrected;
+          if (!VerificationSave(entry).Attempt(location, table, fs).saved()) ::_exit(2);
+        },
+        killAt);
+    const std::string record = ReadBytes(dir / "DATA401.CX").substr(kRecordSize + 52, 140);
+    const std::string log = ReadBytes(dir / "VERIFY.LOG");
+    EXPECT_TRUE(record == corrected || record == std::string(140, '1'));
+    if (record == corrected) {
+      EXPECT_TRUE(log == line || log == VerifyLogLine(entry, kVerifySaved)) << log;
+    }
+    if (log == VerifyLogLine(entry, kVerifySaved)) {
+      EXPECT_EQ(record, corrected);
+    }
+    if (!killed) {
+      EXPECT_EQ(log, VerifyLogLine(entry, kVerifySaved));
+      break;
+    }
+    if (killAt > 200) break;
+  }
+  EXPECT_GT(killAt, 10);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "store/file_error.h"
 #include "forwarding_file_system.h"
+#include "real_media.h"
 #include "test_support.h"
 
 namespace calyxen {
@@ -283,31 +284,8 @@ TEST(DataLocation, AFolderWithoutAFileSystemIdIsKnownByItsPath) {
   EXPECT_EQ(shown, (std::vector{DataDiskBox::Changed, DataDiskBox::NotFound}));
 }
 
-// Shell commands for the real medium below; output of a command, empty when it failed.
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-    std::array<char, 256> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    if (::pclose(p) != 0) out.clear();
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-// An ext4 image attached to a free loop device and mounted; undone when it goes.
-struct LoopMount {
-  std::string device;
-  std::string mountPoint;
-  LoopMount(const std::string& image, const std::string& at) : device(Shell("losetup -f --show " + image)) {
-    if (!device.empty() && Shell("mount " + device + " " + at + " && echo ok") == "ok") mountPoint = at;
-  }
-  ~LoopMount() {
-    if (!mountPoint.empty()) Shell("umount " + mountPoint);
-    if (!device.empty()) Shell("losetup -d " + device);
-  }
-  bool ok() const { return !mountPoint.empty(); }
-};
+using testing::LoopMount;
+using testing::Shell;
 
 TEST(DataLocation, ARealMediumRemountedOnAnotherLoopDeviceIsStillTheSame) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
@@ -315,8 +293,7 @@ TEST(DataLocation, ARealMediumRemountedOnAnotherLoopDeviceIsStillTheSame) {
   const std::string at = dir / "media";
   std::filesystem::create_directory(at);
   for (const char* image : {"first.img", "second.img"})
-    if (Shell("truncate -s 8M " + dir / image + " && mkfs.ext4 -q -F " + dir / image + " && echo ok") != "ok")
-      GTEST_SKIP() << "no mkfs.ext4";
+    if (!testing::MakeImage(dir / image)) GTEST_SKIP() << "no mkfs.ext4";
   const std::string disk = at + "/calyxen";
   DataLocation loc;
   ClientTable table;

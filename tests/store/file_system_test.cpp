@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 
 #include "client_fixture.h"
 #include "forwarding_file_system.h"
+#include "stand_in_media.h"
 #include "store/client_table.h"
 #include "store/file_error.h"
 #include "store/settings.h"
@@ -24,6 +26,7 @@
 namespace calyxen {
 namespace {
 
+using testing::EndedProcess;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -32,14 +35,6 @@ unsigned ModeOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
-}
-
-// The id of a process that has ended: nothing can be writing under it.
-pid_t EndedProcess() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
 }
 
 // Several programs changing CX.ini at once (settings set, set-access-code, the program saving an
@@ -78,7 +73,7 @@ TEST(FileSystem, WritersAtOnceKeepEveryKey) {
         ++missing;
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(GetFilePath(ini), "/media/usb0");
-  EXPECT_TRUE(LeftoverTemporaryFiles(dir.path()).empty());
+  EXPECT_TRUE(testing::TemporaryFilesIn(dir.path()).empty());
 }
 
 TEST(FileSystem, ALockWaitsForTheHolderAndFollowsAReplacedFile) {
@@ -132,6 +127,76 @@ TEST(FileSystem, AReplacedFileKeepsItsModeAndOwnerAndANewOneIsPrivate) {
   EXPECT_EQ(ModeOf(dir / "DATA401.CX"), 0600u);
 }
 
+// A folder shared by a group of staff has the set-group-id bit: what the program creates there is
+// the group's to read and write, whatever the umask; elsewhere it is its owner's only.
+TEST(FileSystem, FilesCreatedInASharedFolderAreTheGroupsAndElsewhereTheOwnersOnly) {
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared ? "shared" : "private");
+    TempDir dir;
+    if (shared) {
+      ASSERT_EQ(::chmod(dir.path().c_str(), 02770), 0);
+    }
+    const mode_t umask = ::umask(022);
+    LocalFileSystem().CreateIfMissing(dir / "DATA401.CX");
+    LocalFileSystem().WriteAt(dir / "VERIFY.LOG", 0, "line\r\n");
+    LocalFileSystem().ReplaceFile(dir / "REPORT.PRN", "report");
+    LocalFileSystem().WriteNewFile(dir / "checkWriteTest", "test\r\n");
+    SaveNumLockSetting(dir / "CX.ini", true);
+    ::umask(umask);
+    for (const char* file : {"DATA401.CX", "VERIFY.LOG", "REPORT.PRN", "checkWriteTest", "CX.ini"})
+      EXPECT_EQ(ModeOf(dir / file), shared ? 0660u : 0600u) << file;
+  }
+}
+
+// Two staff accounts of one group take turns: a rewrite by one keeps the file the group's, and
+// one that could not keep the group leaves the file as it was rather than lock the group out.
+TEST(FileSystem, ARewriteByAnotherAccountKeepsTheFilesGroupOrChangesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as other accounts needs root";
+  constexpr uid_t kFirst = 1111, kSecond = 1234;
+  constexpr gid_t kStaff = 5678, kOwnGroup = 4321;
+  auto asSecond = [&](bool member, const std::string& file) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const gid_t groups[] = {kStaff};
+      if (::setgroups(member ? 1 : 0, groups) != 0 || ::setgid(kOwnGroup) != 0 || ::setuid(kSecond) != 0) ::_exit(3);
+      try {
+        LocalFileSystem().ReplaceFile(file, "rewritten");
+      } catch (const FileError&) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  for (const mode_t folderMode : {02770, 0777}) {
+    SCOPED_TRACE(folderMode);
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), 0, kStaff), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), folderMode), 0);
+    const std::string file = dir / "DATA401.CX";
+    WriteBytes(file, "first");
+    ASSERT_EQ(::chown(file.c_str(), kFirst, kStaff), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0660), 0);
+
+    EXPECT_EQ(asSecond(true, file), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, kSecond);  // only a privileged writer may give a file away
+    EXPECT_EQ(st.st_gid, kStaff);
+    EXPECT_EQ(st.st_mode & 07777, 0660u);
+    EXPECT_EQ(ReadBytes(file), "rewritten");
+
+    if (folderMode == 0777) {  // not in the group, in a folder that does not give new files its group
+      WriteBytes(file, "first");
+      EXPECT_EQ(asSecond(false, file), 1);
+      EXPECT_EQ(ReadBytes(file), "first");
+      EXPECT_TRUE(testing::TemporaryFilesIn(dir.path()).empty());
+    }
+  }
+}
+
 TEST(FileSystem, TemporaryFilesOfAnInterruptedWriteAreRemovedByTheNextWrite) {
   TempDir dir;
   const std::string ini = dir / "CX.ini";
@@ -142,40 +207,29 @@ TEST(FileSystem, TemporaryFilesOfAnInterruptedWriteAreRemovedByTheNextWrite) {
   for (const auto& name : {crashed, running, other}) WriteBytes(dir / name, "[Path]\nFilePath=/half");
   std::vector<std::string> all = {crashed, running, other};
   std::sort(all.begin(), all.end());
-  EXPECT_EQ(LeftoverTemporaryFiles(dir.path()), all);
+  EXPECT_EQ(testing::TemporaryFilesIn(dir.path()), all);
 
   SaveFilePath(ini, "/new");
   EXPECT_FALSE(std::filesystem::exists(dir / crashed));
   EXPECT_TRUE(std::filesystem::exists(dir / running));
   EXPECT_TRUE(std::filesystem::exists(dir / other));  // another file's, removed when that one is written
   EXPECT_EQ(GetFilePath(ini), "/new");
-
-  const auto problems = CheckLeftoverTemporaryFiles(dir.path());
-  ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(FormatSiteProblem(problems[1]),
-            other + ": temporary file left by an interrupted write; the program removes it the next time it writes "
-                    "REPORT.PRN, or delete it");
 }
-
-std::vector<std::string> g_steps;
-void RecordStep(std::string_view step, const std::string&) { g_steps.emplace_back(step); }
 
 // A data file that a power cut could take away again is a client list that disappears.
 TEST(FileSystem, ACreatedDataFileIsFlushedWithItsFolder) {
   TempDir dir;
-  g_steps.clear();
-  SetWriteStepObserver(RecordStep);
-  LocalFileSystem().CreateIfMissing(dir / "DATA401.CX");
-  const auto created = g_steps;
-  g_steps.clear();
-  LocalFileSystem().CreateIfMissing(dir / "DATA401.CX");
-  const auto existing = g_steps;
-  g_steps.clear();
-  LocalFileSystem().WriteAt(dir / "NEW.CX", 0, "x");
-  SetWriteStepObserver(nullptr);
-  EXPECT_EQ(created, (std::vector<std::string>{"created", "flush folder", "folder flushed"}));
-  EXPECT_TRUE(existing.empty());
-  EXPECT_NE(std::find(g_steps.begin(), g_steps.end(), "flush folder"), g_steps.end());
+  std::vector<std::string> steps;
+  testing::SteppedFileSystem fs([&](std::string_view step, const std::string&) { steps.emplace_back(step); });
+  auto flushedFolder = [&] { return std::count(steps.begin(), steps.end(), "folder flushed") == 1; };
+  fs.CreateIfMissing(dir / "DATA401.CX");
+  EXPECT_TRUE(flushedFolder());
+  steps.clear();
+  fs.CreateIfMissing(dir / "DATA401.CX");
+  EXPECT_FALSE(flushedFolder());
+  steps.clear();
+  fs.WriteAt(dir / "NEW.CX", 0, "x");
+  EXPECT_TRUE(flushedFolder());
 }
 
 // Reads that could exhaust memory or never end are refused first, naming the file.

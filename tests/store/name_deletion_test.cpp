@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "client_fixture.h"
+#include "stand_in_media.h"
 #include "store/file_error.h"
 #include "test_support.h"
 
@@ -121,14 +122,15 @@ TEST(NameDeletion, LettersAreDrawnFromTheRandomSourceWithoutBias) {
 }
 
 TEST(NameDeletion, AFailureAtAnyStepOfTheReplaceLeavesEveryNameAsItWas) {
+  using testing::ReplaceStep;
   for (ReplaceStep step : {ReplaceStep::CreateTemporary, ReplaceStep::Write, ReplaceStep::Flush, ReplaceStep::Close,
                            ReplaceStep::Rename}) {
     SCOPED_TRACE(static_cast<int>(step));
     Disk disk;
     const std::string before = ReadBytes(disk.file);
     const ClientTable tableBefore = disk.table;
-    auto failing = LocalFileSystemFailingAt(step, step == ReplaceStep::Write ? ENOSPC : EIO);
-    EXPECT_THROW(DeleteNames(disk.table, disk.file, *failing), FileError);
+    testing::FailingFileSystem failing(step, step == ReplaceStep::Write ? ENOSPC : EIO);
+    EXPECT_THROW(DeleteNames(disk.table, disk.file, failing), FileError);
     EXPECT_EQ(ReadBytes(disk.file), before);
     EXPECT_TRUE(disk.table.Clients == tableBefore.Clients);
     EXPECT_TRUE(disk.Others().empty()) << disk.Others().front();

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "store/file_error.h"
 #include "forwarding_file_system.h"
 #include "test_support.h"
@@ -279,6 +281,39 @@ TEST(Settings, EntriesThatWouldWriteOtherLinesAreRefused) {
     EXPECT_EQ(GetFilePath(ini), value);
   }
   EXPECT_EQ(ReadBytes(ini), "[Path]\nFilePath=/media/Jos\xC3\xA9\n");
+}
+
+// Saved as "Unicode" by an editor, CX.ini would be misread and then get plain text added to it.
+TEST(Settings, AFileThatIsNotTextIsRefusedNamingItAndNeverWritten) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string says;
+  } cases[] = {
+      {"UTF-16 with its byte-order mark", std::string("\xFF\xFE[\0P\0a\0t\0h\0]\0", 14), "it is UTF-16 text"},
+      {"UTF-16, big-endian", std::string("\xFE\xFF\0[\0P\0a\0t\0h\0]", 14), "it is UTF-16 text"},
+      {"UTF-16 without a mark", std::string("[\0P\0a\0t\0h\0]\0", 12), "it holds a NUL byte (at byte 2)"},
+      {"a NUL in a text line", std::string("[Path]\r\nFilePath=/a\0b\r\n", 22), "it holds a NUL byte (at byte 20)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string ini = dir / "CX.ini";
+    WriteBytes(ini, c.bytes);
+    for (const auto& use : std::initializer_list<std::function<void()>>{
+             [&] { GetFilePath(ini); }, [&] { GetNumLockSetting(ini); }, [&] { SaveFilePath(ini, "/media/usb0"); },
+             [&] { WriteProfileString(ini, "Settings", "PrintDOS", "False"); }}) {
+      try {
+        use();
+        ADD_FAILURE() << "accepted";
+      } catch (const SettingsFileError& e) {
+        EXPECT_EQ(std::string(e.what()).find(ini + ": not a plain text file: " + c.says), 0u) << e.what();
+      }
+    }
+    EXPECT_EQ(ReadBytes(ini), c.bytes);
+  }
+  // Windows-1252 and UTF-8 with a mark are text.
+  EXPECT_NO_THROW(CheckSettingsText("CX.ini", "\xEF\xBB\xBF[Path]\r\nFilePath=/m\xE9" "dia\r\n"));
 }
 
 }  // namespace

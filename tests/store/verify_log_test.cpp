@@ -18,11 +18,11 @@ std::chrono::local_seconds At(int y, unsigned m, unsigned d, int hh, int mm, int
 TEST(VerifyLog, LineNamesTimeSlotTestDateAndEachCorrection) {
   const struct { VerifyLogEntry entry; std::string line; } cases[] = {
       {{At(2024, 5, 6, 9, 3, 7), 3, "03/04/2024", {}},
-       "2024-05-06 09:03:07  slot 3  test date 03/04/2024  no corrections\r\n"},
+       "2024-05-06 09:03:07  slot 3  test date 03/04/2024  no corrections  begun\r\n"},
       {{At(2026, 12, 13, 23, 59, 0), 51, "12/01/2026", {{5, '1', '2'}, {130, '0', '1'}}},
-       "2026-12-13 23:59:00  slot 51  test date 12/01/2026  corrected 5:1->2 130:0->1\r\n"},
+       "2026-12-13 23:59:00  slot 51  test date 12/01/2026  corrected 5:1->2 130:0->1  begun\r\n"},
       {{At(2024, 1, 2, 0, 0, 0), 1, std::string(10, ' '), {{1, ' ', '1'}, {2, '\0', '0'}}},
-       "2024-01-02 00:00:00  slot 1  test date none  corrected 1:_->1 2:_->0\r\n"},
+       "2024-01-02 00:00:00  slot 1  test date none  corrected 1:_->1 2:_->0  begun\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(VerifyLogLine(c.entry), c.line);
 }
