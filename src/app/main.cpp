@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/frmMainMenu.h"
 #include "app/qt_services.h"
 #include "app/screen_conventions.h"
 #include "app/single_instance.h"
@@ -114,7 +113,6 @@ int main(int argc, char** argv) {
   calyxen::QtSoundPlayer sound;
   calyxen::QtFileChooser files;
   calyxen::AppState state(messages, clock, printer, sound, files);
-  state.instance = &instance;
   state.ProgramDir = programDir;
   if (!QDir(QString::fromStdString(state.ProgramDir)).exists()) {
     messages.Show("Calyxen", "The program folder " + state.ProgramDir + " does not exist.", calyxen::MsgIcon::Critical,
@@ -123,10 +121,10 @@ int main(int argc, char** argv) {
   }
   state.SettingsFile = calyxen::SiteFile(state.ProgramDir, calyxen::kSettingsFileName);
 
-  calyxen::frmMainMenu menu(state);
-  QObject::connect(&instance, &calyxen::SingleInstance::restoreRequested, &menu,
-                   &calyxen::frmMainMenu::RestoreFromOtherCopy);
-  QObject::connect(&menu, &calyxen::frmMainMenu::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  if (!calyxen::Startup(state, menu)) return 0;
-  return QApplication::exec();
+  state.navigator = calyxen::ProgramNavigator(state);
+  QObject::connect(&instance, &calyxen::SingleInstance::restoreRequested, &app, [] { calyxen::RestoreProgramWindow(); });
+  const std::optional<calyxen::MenuStart> start = calyxen::Startup(state);
+  if (!start) return 0;
+  state.navigator->MainMenu(*start);  // until the program ends
+  return 0;
 }

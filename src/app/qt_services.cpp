@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -83,6 +84,15 @@ std::chrono::year_month_day SystemClock::Today() {
   const QDate d = QDate::currentDate();
   return std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month{static_cast<unsigned>(d.month())},
                                      std::chrono::day{static_cast<unsigned>(d.day())}};
+}
+
+std::chrono::local_seconds SystemClock::Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  using namespace std::chrono;
+  return local_days{year{d.year()} / static_cast<unsigned>(d.month()) / static_cast<unsigned>(d.day())} +
+         hours{t.hour()} + minutes{t.minute()} + seconds{t.second()};
 }
 
 // ---- Printer ------------------------------------------------------------------------------------
@@ -376,6 +386,14 @@ std::optional<std::string> QtFileChooser::SaveFileName(QWidget* parent, const st
                                                     QString::fromStdString(suggested), QString::fromStdString(filter));
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
+}
+
+std::optional<std::string> QtFileChooser::ExistingFolder(QWidget* parent, const std::string& caption,
+                                                         const std::string& start) {
+  const QString folder =
+      QFileDialog::getExistingDirectory(parent, QString::fromStdString(caption), QString::fromStdString(start));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
 }
 
 }  // namespace calyxen

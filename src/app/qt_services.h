@@ -21,6 +21,7 @@ class QtMessages : public Messages {
 class SystemClock : public Clock {
  public:
   std::chrono::year_month_day Today() override;
+  std::chrono::local_seconds Now() override;
 };
 
 // The system printer through Qt printing, or a PDF file written beside its final name and renamed
@@ -80,6 +81,8 @@ class QtFileChooser : public FileChooser {
  public:
   std::optional<std::string> SaveFileName(QWidget* parent, const std::string& caption, const std::string& suggested,
                                           const std::string& filter) override;
+  std::optional<std::string> ExistingFolder(QWidget* parent, const std::string& caption,
+                                            const std::string& start) override;
 };
 
 }  // namespace calyxen

@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the GUI tests of the program's screens: a program folder with its data disk (bare, or
-// with the whole sample site), the application state wired to the scripted services, typing into
-// whatever has the focus, acting on a modal form once it is up, and the boxes shown.
+// Shared by the GUI tests: a program folder with its data disk (bare, or with the whole sample
+// site), the application state wired to the scripted services, typing into whatever has the
+// focus, acting on a modal form once it is up, and the boxes shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,18 +12,20 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/test_doubles.h"
 #include "client_fixture.h"
 #include "store/client_record.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace calyxen::testing {
 
-// The real file system, or a write-protected medium while `writeProtected` is set.
+// The real file system, or a write-protected medium while `writeProtected` is set. `onWrite`,
+// when set, is called before each write at an offset (a test may make the medium slow there).
 struct SwitchableMedium : FileSystem {
   bool writeProtected = false;
+  std::function<void(const std::string& path)> onWrite;
   FileSystem& real = LocalFileSystem();
   void Refuse(const std::string& p) {
     if (writeProtected) throw FileErrorFromErrno(EROFS, p);
@@ -32,7 +34,11 @@ struct SwitchableMedium : FileSystem {
   std::optional<std::uint64_t> FileSize(const std::string& p) override { return real.FileSize(p); }
   bool Exists(const std::string& p) override { return real.Exists(p); }
   void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
-  void WriteAt(const std::string& p, std::uint64_t o, std::string_view b) override { Refuse(p); real.WriteAt(p, o, b); }
+  void WriteAt(const std::string& p, std::uint64_t o, std::string_view b) override {
+    if (onWrite) onWrite(p);
+    Refuse(p);
+    real.WriteAt(p, o, b);
+  }
   // CX.ini is in the program folder, not on the medium: refused only while that folder is read-only.
   // The data file is on the medium: its whole-file replace is refused while it is write protected.
   bool programFolderReadOnly = false;
@@ -113,7 +119,6 @@ struct GuiWorld {
   void OpenDisk(const Site& site) {
     UseSite(site);
     ASSERT_TRUE(SetDataLocation(state.Location, state.Table, site.disk, {}, state.fs));
-    FillCodeTables(state.Codes);
     SetSectionBounds(state.SectionBounds);
   }
   std::vector<std::string> Titles() const {

@@ -2,9 +2,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "app/child_screens.h"
-#include "gui_support.h"
 #include "inventory/presentation.h"
+#include "screen_support.h"
 #include "screens/frmPresentQA.h"
 #include "store/client_table.h"
 #include "store/data_location.h"
@@ -14,7 +13,7 @@ namespace {
 
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
+using testing::ScreenTest;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
@@ -35,7 +34,7 @@ int ChoicesOf(int item) {
 
 // The sample site with a sound folder holding every sound its tables name, and a new client
 // (slot 3) begun as the client form leaves it.
-struct PresentTest : GuiTest {
+struct PresentTest : ScreenTest {
   ProgramSite site;
   TempDir sounds;
   std::string dataBefore;
@@ -55,8 +54,14 @@ struct PresentTest : GuiTest {
       }
     }
     BeginNewClient(state.Table, std::chrono::year{2024} / 5 / 6);
-    state.Clients[3].ClientName = "Cy";
-    dataBefore = ReadBytes(state.DataFile);
+    state.Table.Clients[3].ClientName = "Cy";
+    dataBefore = ReadBytes(state.Location.DataFile);
+  }
+
+  // The test of the new client in `language`, on the rows its table holds, as the entry method
+  // hands them over.
+  TestOutcome Present(const std::string& language) {
+    return screens.PresentQA(nullptr, language, TableRows(state.DatabasePath, language));
   }
 
   std::string Sound(const std::string& language, const std::string& name) const {
@@ -100,12 +105,11 @@ struct PresentTest : GuiTest {
   }
 
   void ExpectNothingSaved() {
-    EXPECT_FALSE(state.ProceedFlag);
-    EXPECT_EQ(state.CurrentClient, 1);
-    EXPECT_EQ(state.ClientCount, 2);
-    EXPECT_EQ(state.Clients[3].ClientName.Trimmed(), "");
-    EXPECT_EQ(state.Clients[3].Responses.Trimmed(), "");
-    EXPECT_EQ(ReadBytes(state.DataFile), dataBefore);
+    EXPECT_EQ(state.Table.CurrentClient, 1);
+    EXPECT_EQ(state.Table.ClientCount, 2);
+    EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
+    EXPECT_EQ(state.Table.Clients[3].Responses.Trimmed(), "");
+    EXPECT_EQ(ReadBytes(state.Location.DataFile), dataBefore);
   }
 };
 
@@ -136,7 +140,7 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
     EXPECT_EQ(Help().toStdString(), c.arrowHelp);
     AnswerUpTo(141, Pattern, &seen);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, c.language));
+  EXPECT_EQ(Present(c.language), TestOutcome::Saved);
   EXPECT_EQ(seen, c.firstLines);
   ASSERT_EQ(messages.boxes.size(), 4u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
@@ -144,11 +148,9 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
 
   std::string expected;
   for (int i = 1; i <= kItemCount; ++i) expected += static_cast<char>('0' + Pattern(i));
-  EXPECT_TRUE(state.ProceedFlag);
-  EXPECT_TRUE(state.RefreshClientList);
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   ClientTable onDisk;
-  ReadClients(onDisk, state.DataFile);
+  ReadClients(onDisk, state.Location.DataFile);
   ASSERT_EQ(onDisk.ClientCount, 3);
   EXPECT_EQ(onDisk.Clients[3].Responses.str(), expected);
   EXPECT_EQ(onDisk.Clients[3].ClientName.Trimmed(), "Cy");
@@ -208,7 +210,7 @@ TEST_F(PresentTest, F10OnItem90ShowsItem89WithoutTheSectionInstructions) {
     // F10 on the first item beeps; F10 during instructions does nothing.
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   EXPECT_EQ(again, std::vector<std::string>{"Section 2"});
   EXPECT_EQ(messages.boxes.at(1).title, "Presentation Note");
 }
@@ -228,8 +230,8 @@ TEST_F(PresentTest, F10OnTheFirstItemBeepsAndDuringInstructionsDoesNothing) {
     Answer(1);
     AnswerUpTo(141, Pattern);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, "English"));
-  EXPECT_EQ(state.Clients[3].Responses.str().substr(0, 3), "112");
+  EXPECT_EQ(Present("English"), TestOutcome::Saved);
+  EXPECT_EQ(state.Table.Clients[3].Responses.str().substr(0, 3), "112");
 }
 
 TEST_F(PresentTest, TwoChoiceItemThenFiveChoiceItem) {
@@ -263,7 +265,7 @@ TEST_F(PresentTest, TwoChoiceItemThenFiveChoiceItem) {
     EXPECT_FALSE(visible(2) || visible(3) || visible(4));
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   EXPECT_EQ(sound.started.back(), Sound("English", "Q003.wav"));
   EXPECT_NE(std::find(sound.started.begin(), sound.started.end(), Sound("English", "N5.wav")), sound.started.end());
 }
@@ -282,7 +284,7 @@ TEST_P(Abandon, ShiftAltF10LeavesNothingSavedAndCurrentClientOne) {
     if (GetParam().atItem > 0) AnswerUpTo(GetParam().atItem, Pattern);
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   ExpectNothingSaved();
   EXPECT_TRUE(messages.boxes.empty() || GetParam().atItem > 89);
 }
@@ -306,7 +308,7 @@ TEST_F(PresentTest, SoundsFollowTheFocusInOrder) {
     Press(Qt::Key_Down);
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  ShowPresentQA(state, nullptr, "English");
+  Present("English");
   std::vector<std::string> expected;
   for (const char* n : {"Inst0.wav", "Inst1.wav", "Q001.wav", "True.wav", "False.wav", "True.wav", "Q001.wav",
                         "True.wav", "Q002.wav", "True.wav"})
@@ -329,7 +331,7 @@ TEST_F(PresentTest, MissingSoundFileIsSkippedAndAPlayerErrorIsShownOnce) {
     EXPECT_TRUE(Question().startsWith("2. "));
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  ShowPresentQA(state, nullptr, "English");
+  Present("English");
   EXPECT_EQ(sound.started, (std::vector<std::string>{Sound("English", "Inst0.wav"), Sound("English", "Inst1.wav"),
                                                      Sound("English", "True.wav"), Sound("English", "Q002.wav")}));
   ASSERT_EQ(messages.boxes.size(), 1u);
@@ -346,7 +348,7 @@ TEST_F(PresentTest, MachineWithoutSoundTakesTheTestSilently) {
     Press(Qt::Key_Up);
     AnswerUpTo(141, Pattern);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Saved);
   EXPECT_TRUE(sound.started.empty());
   EXPECT_EQ(sound.stops, 0);
   EXPECT_EQ(messages.boxes.size(), 4u);  // the notes only
@@ -364,21 +366,20 @@ TEST_F(PresentTest, AnswersKeptWhileTheDiskIsWriteProtectedAndSavedWhenItIsNot) 
     };
     Answer(1);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Saved);
   ASSERT_EQ(messages.boxes.size(), 6u);
   EXPECT_EQ(messages.boxes[4].title, "Data Disk Error");
   EXPECT_EQ(messages.boxes[5].text, "The client's answers are not saved yet.\rPut the data disk back and press OK to "
                                     "save them, or Cancel to give them up.");
   ClientTable onDisk;
-  ReadClients(onDisk, state.DataFile);
+  ReadClients(onDisk, state.Location.DataFile);
   EXPECT_EQ(onDisk.ClientCount, 3);
 }
 
-TEST_F(PresentTest, TableThatCannotBeReadLetsTheNewClientGo) {
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "French"));
+TEST_F(PresentTest, TableWithoutItemsLetsTheNewClientGo) {
+  EXPECT_EQ(screens.PresentQA(nullptr, "English", {}), TestOutcome::NotGiven);
   ASSERT_EQ(messages.boxes.size(), 1u);
-  EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Critical);
-  EXPECT_NE(messages.boxes[0].text.find("3078"), std::string::npos) << messages.boxes[0].text;
+  EXPECT_TRUE(testing::BoxShown(messages, 0, "", "CX_32.mdb: the table English holds no items.", MsgIcon::Critical));
   ExpectNothingSaved();
 }
 
@@ -401,7 +402,7 @@ TEST_F(PresentTest, EscAndTheWindowsCloseButtonDoNotEndTheTest) {
     EXPECT_TRUE(Question().startsWith("1. "));
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   ExpectNothingSaved();
 }
 

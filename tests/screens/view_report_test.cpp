@@ -16,19 +16,19 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
+using testing::ScreenTest;
 using testing::Press;
 using testing::PrintedNames;
 using testing::ProgramSite;
 using testing::WhenModal;
 
-struct ViewReportTest : GuiTest {
+struct ViewReportTest : ScreenTest {
   ProgramSite site{{"Ann", "Bo", "Cy"}};
   std::string report = site.prog + "/REPORT.PRN";
   ViewReportTest() {
     OpenDisk(site);
     state.PrintDOS = false;
-    state.CurrentClient = 2;
+    state.Table.CurrentClient = 2;
   }
   // Opens the viewer, runs `step` on it, then closes it with "&Close".
   void View(std::function<void(QWidget*)> step) {
@@ -38,7 +38,7 @@ struct ViewReportTest : GuiTest {
       close->setFocus(Qt::TabFocusReason);
       QTest::keyClick(close, Qt::Key_Return);
     });
-    ShowViewReport(state, nullptr);
+    screens.ViewReport(nullptr);
   }
 };
 

@@ -2,17 +2,17 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "app/frmAbout.h"
 #include "app/screen_conventions.h"
-#include "gui_support.h"
+#include "screen_support.h"
+#include "screens/frmAbout.h"
 
 namespace calyxen {
 namespace {
 
 using testing::Child;
-using testing::GuiTest;
+using testing::ScreenTest;
 
-struct AboutTest : GuiTest {
+struct AboutTest : ScreenTest {
   AboutTest() {
     state.RevealTickMs = 1;
     state.ClosingTickMs = 1;
@@ -20,7 +20,7 @@ struct AboutTest : GuiTest {
 };
 
 TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
-  state.LogoVariant = 'b';
+  state.Location.LogoVariant = 'b';
   frmAbout splash(state);
   splash.Splash = true;
   auto* timer = Child<QTimer>(&splash, "Timer1");
@@ -46,7 +46,7 @@ TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
 }
 
 TEST_F(AboutTest, AboutBoxHasItsOkChoiceAndTheOtherPublisherLines) {
-  state.LogoVariant = 'B';  // only a lower-case b selects the second picture
+  state.Location.LogoVariant = 'B';  // only a lower-case b selects the second picture
   frmAbout about(state);
   about.Splash = false;
   testing::WhenModal("frmAbout", [&](QWidget* form) {

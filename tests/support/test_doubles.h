@@ -48,13 +48,18 @@ class ScriptedMessages : public Messages {
   void Beep() override { ++beeps; }
 };
 
+// A clock standing at `day`, at `time` past midnight (09:30:00 unless told).
 class FixedClock : public Clock {
  public:
-  explicit FixedClock(std::chrono::year_month_day day) : day_(day) {}
+  explicit FixedClock(std::chrono::year_month_day day,
+                      std::chrono::seconds time = std::chrono::hours{9} + std::chrono::minutes{30})
+      : day_(day), time_(time) {}
   std::chrono::year_month_day Today() override { return day_; }
+  std::chrono::local_seconds Now() override { return std::chrono::local_days{day_} + time_; }
 
  private:
   std::chrono::year_month_day day_;
+  std::chrono::seconds time_;
 };
 
 // Records every call as one line ("StartJob Courier New 11.5", "Page <text>", "NewPage",
@@ -132,7 +137,8 @@ class RecordingSound : public SoundPlayer {
   void SetErrorHandler(std::function<void(const SoundError&)> handler) override { errorHandler = std::move(handler); }
 };
 
-// Answers file choosers from a queue of names (an empty queue cancels) and records the requests.
+// Answers file and folder choosers from a queue of names (an empty queue cancels) and records the
+// requests.
 class ScriptedFileChooser : public FileChooser {
  public:
   std::deque<std::optional<std::string>> nextNames;
@@ -144,6 +150,15 @@ class ScriptedFileChooser : public FileChooser {
   std::optional<std::string> SaveFileName(QWidget*, const std::string& caption, const std::string& suggested,
                                           const std::string& filter) override {
     requests.push_back({caption, suggested, filter});
+    return Next();
+  }
+  std::optional<std::string> ExistingFolder(QWidget*, const std::string& caption, const std::string& start) override {
+    requests.push_back({caption, start, {}});
+    return Next();
+  }
+
+ private:
+  std::optional<std::string> Next() {
     if (nextNames.empty()) return std::nullopt;
     auto name = nextNames.front();
     nextNames.pop_front();

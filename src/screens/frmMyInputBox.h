@@ -1,11 +1,12 @@
 #pragma once
-// frmMyInputBox: the general one-line input form; InputBox() shows it and returns what was
-// typed, and Password(), the access-code prompt, is built on it.
+// frmMyInputBox: the general one-line input form; Ask() shows it and returns what was typed,
+// and Password(), the access-code prompt, is built on it.
 #include <QString>
 #include <cstdint>
 #include <optional>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +17,13 @@ class frmMyInputBox : public CalyxenForm {
   Q_OBJECT
  public:
   frmMyInputBox(AppState& state, QWidget* parent = nullptr);
+
+  // Shows the input box as the caller asks; the accepted text, or nothing when "Cancel Input"
+  // closed it.
+  static std::optional<QString> Ask(AppState& state, QWidget* parent, const InputRequest& request);
+  // Asks for the access code until the right one is typed (true) or the prompt is cancelled
+  // (false). The code is compared without regard to case.
+  static bool Password(AppState& state, QWidget* parent);
 
   // Set before showing.
   bool PasswordInput = false;     // echo "*" for every character
@@ -33,22 +41,8 @@ class frmMyInputBox : public CalyxenForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QLabel* lblHelpMsg_;
-  QLineEdit* txtInput_;
+  QLabel* helpLabel_;
+  QLineEdit* inputField_;
 };
-
-// What the caller of the input box sets.
-struct InputRequest {
-  QString caption;
-  QString help;
-  std::int16_t length = 0;  // 0: no limit
-  bool password = false;
-};
-// Shows the input box; the accepted text, or nothing when "Cancel Input" closed it.
-std::optional<QString> InputBox(AppState& state, QWidget* parent, const InputRequest& request);
-
-// Asks for the access code until the right one is typed (true) or the prompt is cancelled
-// (false). The code is compared without regard to case.
-bool Password(AppState& state, QWidget* parent = nullptr);
 
 }  // namespace calyxen
