@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
   calyxen::QtMessages messages;
   calyxen::ProgramFolder folder;
   try {
-    folder = calyxen::FindProgramFolder(calyxen::ProgramFolderPlacesFor(ProgramDirOption(QApplication::arguments()), argv[0]));
+    folder = calyxen::FindProgramFolder(
+        calyxen::ProgramFolderPlacesFor(ProgramDirOption(QApplication::arguments()), argv[0]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calyxen: %s\n", e.what());
     messages.Show("Calyxen", e.what(), calyxen::MsgIcon::Critical, calyxen::MsgButtons::Ok);
@@ -122,7 +123,8 @@ int main(int argc, char** argv) {
   state.SettingsFile = calyxen::SiteFile(state.ProgramDir, calyxen::kSettingsFileName);
 
   state.navigator = calyxen::ProgramNavigator(state);
-  QObject::connect(&instance, &calyxen::SingleInstance::restoreRequested, &app, [] { calyxen::RestoreProgramWindow(); });
+  QObject::connect(&instance, &calyxen::SingleInstance::restoreRequested, &app,
+                   [] { calyxen::RestoreProgramWindow(); });
   const std::optional<calyxen::MenuStart> start = calyxen::Startup(state);
   if (!start) return 0;
   state.navigator->MainMenu(*start);  // until the program ends

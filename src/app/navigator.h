@@ -112,8 +112,7 @@ class Navigator {
   // One of `languages` (the question database's language tables), or nothing: cancelled.
   virtual std::optional<std::string> SelectLanguage(QWidget* parent, const std::vector<std::string>& languages) = 0;
   // The on-screen test of the new client (CurrentClient) from the rows of the `language` table.
-  virtual TestOutcome PresentQA(QWidget* parent, const std::string& language,
-                                const std::vector<QuestionRow>& rows) = 0;
+  virtual TestOutcome PresentQA(QWidget* parent, const std::string& language, const std::vector<QuestionRow>& rows) = 0;
   // The answer sheet of CurrentClient: an existing client when `EditMode`, else the new one.
   virtual SheetOutcome NewEntry(QWidget* parent, bool EditMode) = 0;
 

@@ -46,7 +46,7 @@ class QtPrinter : public PrinterService {
   std::unique_ptr<QPrinter> printer_;
   std::string pdfTarget_;  // the PDF asked for; the pages go to pdfTemp_ beside it until EndJob
   std::string pdfTemp_;
-  std::string queue_;     // the system printer a job goes to (empty: a PDF file)
+  std::string queue_;  // the system printer a job goes to (empty: a PDF file)
   std::string jobTitle_;
   std::unique_ptr<QPainter> painter_;
   int y_ = 0;  // top of the next line on the current sheet, in device pixels
@@ -73,7 +73,7 @@ class QtSoundPlayer : public QObject, public SoundPlayer {
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* output_ = nullptr;
   std::function<void(const SoundError&)> handler_;
-  QString next_;           // the file to play once the player is changed; empty: silence
+  QString next_;  // the file to play once the player is changed; empty: silence
   bool scheduled_ = false;
 };
 

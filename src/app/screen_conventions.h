@@ -110,8 +110,8 @@ struct ChoiceOptions {
   ChoiceKeys keys = ChoiceKeys::SwallowArrows;
   bool exclusive = false;  // getting the focus resets every other choice first (SelectMenuChoice)
   PanelLook look = PanelLook::Panel3D;
-  QString buttonName;      // default cmdMenuChoice<index>
-  QString panelName;       // default sspMenuChoice<index> (shpMenuChoice<index> for a shape)
+  QString buttonName;  // default cmdMenuChoice<index>
+  QString panelName;   // default sspMenuChoice<index> (shpMenuChoice<index> for a shape)
 };
 
 // sspMenuChoice(i) with cmdMenuChoice(i) inside: blue panel and normal caption, cyan panel and
@@ -211,7 +211,9 @@ void SelectMenuChoice(QWidget* form, int n, int k);
 void ClearInfoLabels(int n, QWidget* form = nullptr);
 // Selects the whole text of the focused control; a control without text selection is skipped.
 void SelectAllText();
-constexpr bool InRange(std::int16_t value, std::int16_t low, std::int16_t high) { return low <= value && value <= high; }
+constexpr bool InRange(std::int16_t value, std::int16_t low, std::int16_t high) {
+  return low <= value && value <= high;
+}
 // The look of a frame that surrounds a list: cyan with a black bold caption while the list has
 // the focus, blue with a white caption otherwise.
 void SetListFrameLook(QWidget* frame, bool selected);
@@ -233,8 +235,7 @@ struct ClientListFrame {
   QGroupBox* frame;
   QListWidget* list;
 };
-ClientListFrame MakeClientListFrame(FormConventions& conventions, QWidget* parent,
-                                    std::function<bool()> passOn = {});
+ClientListFrame MakeClientListFrame(FormConventions& conventions, QWidget* parent, std::function<bool()> passOn = {});
 // The list's lines: one per client of the table, the slot + "-" + the 25-character name.
 void FillClientList(QListWidget* list, const ClientTable& table);
 

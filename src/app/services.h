@@ -52,10 +52,10 @@ class PrinterError : public std::runtime_error {
 };
 
 struct PrintJob {
-  std::string title;        // the job's name in the printer queue
-  std::string fontName;     // "Courier New"
+  std::string title;     // the job's name in the printer queue
+  std::string fontName;  // "Courier New"
   double pointSize = 11.5;
-  std::string pdfFile;      // when set, the pages go to this PDF file instead of the system printer
+  std::string pdfFile;  // when set, the pages go to this PDF file instead of the system printer
 };
 
 // The system printer (one job at a time: start, pages, end) and the raw printer port.

@@ -10,7 +10,8 @@
 namespace calyxen {
 
 std::string DelNamesWarningText() {
-  return JoinLines({"You are about to delete the Client Name from", "all tests on this diskette. This should not be done",
+  return JoinLines({"You are about to delete the Client Name from",
+                    "all tests on this diskette. This should not be done",
                     "until you have printed all reports and are finished", "with this diskette and ready to return it.",
                     "", "Are you SURE you want to do this?"});
 }
@@ -26,9 +27,9 @@ NameDeletionOutcome DelNames(AppState& state, QWidget*) {
   const bool done = RunDiskStep(state, [&] { DeleteNames(state.Table, state.Location.DataFile, state.fs); });
   // The last report and the batch copies beside the program hold names too.
   const bool reportsGone = done && Guard(state, [&] {
-    state.fs.Remove(SiteFile(state.ProgramDir, kReportFileName));
-    RemoveReportCopies(state.ProgramDir, state.fs);
-  });
+                             state.fs.Remove(SiteFile(state.ProgramDir, kReportFileName));
+                             RemoveReportCopies(state.ProgramDir, state.fs);
+                           });
   MouseDefault();
   if (!done) return NameDeletionOutcome::NotDeleted;
   if (reportsGone) state.messages.Show("", "Process complete. Press Enter to continue.", MsgIcon::None, MsgButtons::Ok);

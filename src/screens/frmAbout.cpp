@@ -30,8 +30,7 @@ QLabel* MakePanel(QWidget* parent, const char* name, int pointSize, bool bold) {
 }  // namespace
 
 PublisherLines PublisherLinesFor(char variant) {
-  if (variant == 'b')
-    return {"Calyxen Assessment Software", "www.calyxen.example.org", "help@calyxen.example.org"};
+  if (variant == 'b') return {"Calyxen Assessment Software", "www.calyxen.example.org", "help@calyxen.example.org"};
   return {"Calyxen Assessment Software", "calyxen.example.org/support", "support@calyxen.example.org"};
 }
 
@@ -54,7 +53,7 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
   for (int i = 0; i < 5; ++i) {
     textPanels_[i] = MakePanel(this, names[i], 10, i == 0);
     textPanels_[i]->setGeometry(Twips(kRightTwips), Twips(900 + i * 460), Twips(kFormWidthTwips - kRightTwips - 120),
-                              Twips(400));
+                                Twips(400));
   }
   textPanels_[1]->setText(QStringLiteral("Client screening, scoring and reports"));
   textPanels_[2]->setText(QStringLiteral("for the staff of assessment offices"));

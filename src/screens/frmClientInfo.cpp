@@ -36,16 +36,16 @@ const FieldText kFields[frmClientInfo::kFieldCount] = {
      "Enter client's name. Press Enter to continue."},
     {"txtAge", "Age:", "Type age in years or N for not available, then press Enter.",
      "Enter age of client in number of years. Press Enter to continue."},
-    {"mebDateOfBirth", "Date of Birth:",
-     "Type date of birth in the form mm/dd/yyyy or N for not available, then press Enter.",
+    {"mebDateOfBirth",
+     "Date of Birth:", "Type date of birth in the form mm/dd/yyyy or N for not available, then press Enter.",
      "Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. Press Enter to continue."},
     {"cmbGender", "Sex:", "Use up or down arrow keys to select sex or N/A for not available, then press Enter.",
      "Press down arrow to select sex or N for not available. Press Enter to continue."},
     {"cmbRace", "Ethnicity (Race):",
      "Use up or down arrow keys to select ethnicity/race or N/A for not available, then press Enter.",
      "Press down arrow to select ethnicity. Press Enter to continue."},
-    {"cmbEducation", "Education:",
-     "Use up or down arrow keys to select education level or N/A for not available, then press Enter.",
+    {"cmbEducation",
+     "Education:", "Use up or down arrow keys to select education level or N/A for not available, then press Enter.",
      "Press down arrow to select education level. Press Enter to continue."},
     {"cmbMarital", "Marital Status:",
      "Use up or down arrow keys to select marital status or N/A for not available, then press Enter.",
@@ -134,9 +134,8 @@ frmClientInfo::frmClientInfo(AppState& state, bool EditMode, QWidget* parent)
   auto* choicesRow = new QHBoxLayout;
   choicesRow->setSpacing(Twips(360));
   MenuChoice* ok = AddChoice(0, QStringLiteral("Information OK"), OkHelp(), frame);
-  MenuChoice* cancel =
-      AddChoice(1, QStringLiteral("Cancel Input"), QStringLiteral("Cancel information input and return to Main Menu."),
-                frame);
+  MenuChoice* cancel = AddChoice(1, QStringLiteral("Cancel Input"),
+                                 QStringLiteral("Cancel information input and return to Main Menu."), frame);
   for (MenuChoice* c : {ok, cancel}) {
     c->setMinimumWidth(Twips(3000));
     choicesRow->addWidget(c);
@@ -172,8 +171,12 @@ std::optional<int> frmClientInfo::SelectedCode(Field f) const {
 }
 
 ClientFormFields frmClientInfo::CurrentFields() const {
-  return {nameField_->text().toStdString(), ageField_->text().toStdString(), birthDateField_->text().toStdString(),
-          SelectedCode(Gender),             SelectedCode(Race),             SelectedCode(Education),
+  return {nameField_->text().toStdString(),
+          ageField_->text().toStdString(),
+          birthDateField_->text().toStdString(),
+          SelectedCode(Gender),
+          SelectedCode(Race),
+          SelectedCode(Education),
           SelectedCode(Marital)};
 }
 
@@ -215,10 +218,10 @@ void frmClientInfo::Activated() {
 
 void frmClientInfo::ShowOpeningNotice() {
   if (edit_.NameDeleted()) {
-    state_.messages.Show("Name Deleted",
-                         JoinLines({"This client's name has been deleted.",
-                                    "Editing this information is no longer permitted."}),
-                         MsgIcon::Information, MsgButtons::Ok);
+    state_.messages.Show(
+        "Name Deleted",
+        JoinLines({"This client's name has been deleted.", "Editing this information is no longer permitted."}),
+        MsgIcon::Information, MsgButtons::Ok);
   } else if (edit_.OpenedLocked()) {
     state_.messages.Show("Edit Limit Reached",
                          JoinLines({"This client's information has been changed 3 times.",
@@ -353,9 +356,7 @@ bool frmClientInfo::CheckField(Field f) {
     }
     case DateOfBirth: {
       const std::string text = birthDateField_->text().trimmed().toUpper().toStdString();
-      if (DateOfBirthToStore(text) == "N" ||
-          GoodDate(text, static_cast<int>(state_.clock.Today().year())))
-        return true;
+      if (DateOfBirthToStore(text) == "N" || GoodDate(text, static_cast<int>(state_.clock.Today().year()))) return true;
       break;
     }
     default:
@@ -395,8 +396,8 @@ void frmClientInfo::TrackFieldEdit(Field f) {
 
 void frmClientInfo::ShowEditLimit() {
   state_.messages.Show("Edit Limit Reached",
-                       JoinLines({"This client's information has been edited", "3 times already. Further editing of this",
-                                  "information is no longer permitted."}),
+                       JoinLines({"This client's information has been edited",
+                                  "3 times already. Further editing of this", "information is no longer permitted."}),
                        MsgIcon::Information, MsgButtons::Ok);
 }
 

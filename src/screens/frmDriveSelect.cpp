@@ -22,10 +22,10 @@ namespace {
 
 bool IsPseudoFileSystem(const QByteArray& type) {
   static const std::set<QByteArray> pseudo = {
-      "proc",    "sysfs",      "devtmpfs", "devpts",   "tmpfs",      "cgroup",    "cgroup2",
-      "securityfs", "pstore",  "debugfs",  "tracefs",  "mqueue",     "hugetlbfs", "configfs",
-      "fusectl", "binfmt_misc", "autofs",  "bpf",      "nsfs",       "rpc_pipefs", "efivarfs",
-      "ramfs",   "squashfs",   "selinuxfs", "fuse.portal", "fuse.gvfsd-fuse"};
+      "proc",       "sysfs",       "devtmpfs",  "devpts",      "tmpfs",          "cgroup",     "cgroup2",
+      "securityfs", "pstore",      "debugfs",   "tracefs",     "mqueue",         "hugetlbfs",  "configfs",
+      "fusectl",    "binfmt_misc", "autofs",    "bpf",         "nsfs",           "rpc_pipefs", "efivarfs",
+      "ramfs",      "squashfs",    "selinuxfs", "fuse.portal", "fuse.gvfsd-fuse"};
   return pseudo.count(type) > 0;
 }
 
@@ -61,7 +61,8 @@ std::vector<DriveEntry> ListDataDrives() {
 
 frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmDriveSelect"), QStringLiteral("Select Drive"), parent) {
-  auto* prompt = new QLabel(QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or F:)"), this);
+  auto* prompt =
+      new QLabel(QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or F:)"), this);
   prompt->setObjectName(QStringLiteral("Label1"));
   SetFontSize(prompt, 11);
 
@@ -86,8 +87,9 @@ frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent)
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, &frmDriveSelect::Browse);
 
-  auto* done = AddChoice(0, QStringLiteral("Done"), QStringLiteral("Use the drive or folder chosen above as the data disk."),
-                         this, {.buttonName = QStringLiteral("cmdDone")});
+  auto* done =
+      AddChoice(0, QStringLiteral("Done"), QStringLiteral("Use the drive or folder chosen above as the data disk."),
+                this, {.buttonName = QStringLiteral("cmdDone")});
   auto* help = AddChoice(1, QStringLiteral("Help"), QStringLiteral("How to choose the data disk."), this,
                          {.buttonName = QStringLiteral("cmdhelp")});
   for (MenuChoice* c : {done, help}) c->setMinimumWidth(Twips(2400));
@@ -199,9 +201,7 @@ DriveSelectResult BackToPrevious(AppState& state, const std::string& previous) {
 DriveSelectResult frmDriveSelect::DriveSelect(AppState& state, bool atStartup, QWidget* parent) {
   const std::string previous = state.Location.DataPath;
   // Without an accepted location to fall back on, giving up means ending the program.
-  const auto giveUp = [&] {
-    return atStartup ? DriveSelectResult::EndProgram : BackToPrevious(state, previous);
-  };
+  const auto giveUp = [&] { return atStartup ? DriveSelectResult::EndProgram : BackToPrevious(state, previous); };
   bool firstPass = true;
   for (;;) {
     std::string path;
@@ -211,7 +211,8 @@ DriveSelectResult frmDriveSelect::DriveSelect(AppState& state, bool atStartup, Q
       frmDriveSelect dialog(state, parent);
       // Esc: no new location. From the menu the current one stays; at start-up there is none to
       // keep, as when staff answer that they do not want to try again.
-      if (dialog.exec() != QDialog::Accepted) return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
+      if (dialog.exec() != QDialog::Accepted)
+        return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
       path = NormalisedPath(dialog.Chosen());
     }
     firstPass = false;
@@ -222,14 +223,14 @@ DriveSelectResult frmDriveSelect::DriveSelect(AppState& state, bool atStartup, Q
     const bool tried = RunDiskStep(
         state, [&] { attempt = TryLocation(state, path); },
         [&](const FileError&) {
-          tryAnother = state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) ==
-                       MsgResult::Yes;
+          tryAnother =
+              state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes;
           return false;
         });
     if (tried) {
       if (attempt == Attempt::Accepted) return DriveSelectResult::Accepted;
-      tryAnother = state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) ==
-                   MsgResult::Yes;
+      tryAnother =
+          state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes;
     }
     if (!tryAnother) return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
     if (!*tryAnother) return giveUp();

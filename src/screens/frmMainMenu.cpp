@@ -279,13 +279,15 @@ void frmMainMenu::SetNumLockFlag(bool on) {
 
 void frmMainMenu::ToggleNumLock() {
   SetNumLockFlag(!numLockFlag_);
-  Guard(state_, [this] { SaveNumLockSetting(state_.SettingsFile, numLockFlag_, state_.fs); }, "Settings Error");
+  Guard(
+      state_, [this] { SaveNumLockSetting(state_.SettingsFile, numLockFlag_, state_.fs); }, "Settings Error");
 }
 
 void frmMainMenu::TogglePrintToPort() {
   state_.PrintDOS = !state_.PrintDOS;
   printToPortItem_->setChecked(state_.PrintDOS);
-  Guard(state_, [this] { SavePrintDOSSetting(state_.SettingsFile, state_.PrintDOS, state_.fs); }, "Settings Error");
+  Guard(
+      state_, [this] { SavePrintDOSSetting(state_.SettingsFile, state_.PrintDOS, state_.fs); }, "Settings Error");
 }
 
 void frmMainMenu::KeepNumLockOn() {

@@ -111,8 +111,8 @@ bool frmMyInputBox::Password(AppState& state, QWidget* parent) {
          true});
     if (!typed) return false;
     bool right = false;
-    if (!Guard(state, [&] { right = CheckAccessCode(state.SettingsFile, typed->toStdString(), state.fs); },
-               "Secret Code"))
+    if (!Guard(
+            state, [&] { right = CheckAccessCode(state.SettingsFile, typed->toStdString(), state.fs); }, "Secret Code"))
       return false;
     if (right) return true;
     state.messages.Show("Secret Code", "Incorrect Secret Code.  Please try again.", MsgIcon::Critical, MsgButtons::Ok);

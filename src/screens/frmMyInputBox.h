@@ -26,8 +26,8 @@ class frmMyInputBox : public CalyxenForm {
   static bool Password(AppState& state, QWidget* parent);
 
   // Set before showing.
-  bool PasswordInput = false;     // echo "*" for every character
-  std::int16_t InputLength = 0;   // the most characters the field takes (0: no limit)
+  bool PasswordInput = false;    // echo "*" for every character
+  std::int16_t InputLength = 0;  // the most characters the field takes (0: no limit)
   QString HelpMessage;
   // Read after it closes.
   QString InputValue;

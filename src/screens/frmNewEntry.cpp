@@ -27,7 +27,7 @@ namespace {
 const QColor kWhite{255, 255, 255};
 const QColor kNavy{0, 0, 128};
 const QColor kBlack{0, 0, 0};
-const QColor kChosen{0, 255, 0};       // green: the answer keyed
+const QColor kChosen{0, 255, 0};        // green: the answer keyed
 const QColor kCurrentRow{0, 255, 255};  // light blue: the row being keyed
 
 // Half as wide again as a paper sheet's columns, so "140." and the "X" stay whole in the
@@ -389,10 +389,9 @@ bool frmNewEntry::StoreAnswers(bool countAsNew) {
   ClientRecord keyed = state_.Table.Clients.at(static_cast<std::size_t>(slot));
   keyed.Responses = entry_;
   // Not on the disk (another one in the drive, or not writable): the keys stay on the screen.
-  if (SaveClientRecord(state_, {.slot = slot,
-                                .record = keyed,
-                                .countAsNew = countAsNew,
-                                .recordsOnDisk = RecordsOnDisk()}) != SaveOutcome::Saved)
+  if (SaveClientRecord(state_,
+                       {.slot = slot, .record = keyed, .countAsNew = countAsNew, .recordsOnDisk = RecordsOnDisk()}) !=
+      SaveOutcome::Saved)
     return false;
   saved_ = keyed;
   return true;

@@ -89,11 +89,11 @@ class frmNewEntry : public CalyxenForm {
   std::vector<QLabel*> gridCaptions_;
 
   SheetLayout layout_;
-  std::string entry_;       // EntryAnswers
-  std::vector<int> rows_;   // per grid, the current (remembered) row
-  std::vector<int> lit_;    // per grid, the row drawn highlighted; 0 = none
-  int current_ = 0;         // the grid that has the cursor
-  ClientRecord saved_;      // the record as the data disk holds it
+  std::string entry_;           // EntryAnswers
+  std::vector<int> rows_;       // per grid, the current (remembered) row
+  std::vector<int> lit_;        // per grid, the row drawn highlighted; 0 = none
+  int current_ = 0;             // the grid that has the cursor
+  ClientRecord saved_;          // the record as the data disk holds it
   bool recordWritten_ = false;  // "Check" wrote a new client's record past the counted ones
 };
 

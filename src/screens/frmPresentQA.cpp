@@ -64,7 +64,8 @@ frmPresentQA::frmPresentQA(AppState& state, const std::string& language, QWidget
   answerLayout->setHorizontalSpacing(Twips(180));
   answerLayout->setVerticalSpacing(Twips(60));
   for (int i = 0; i < kMaxChoices; ++i) {
-    MenuChoice* choice = AddChoice(i, QString::number(i + 1), QString(), answerFrame_, {.keys = ChoiceKeys::ArrowsMove});
+    MenuChoice* choice =
+        AddChoice(i, QString::number(i + 1), QString(), answerFrame_, {.keys = ChoiceKeys::ArrowsMove});
     choice->setFixedWidth(Twips(1300));
     auto* text = new QLabel(answerFrame_);
     text->setObjectName(QStringLiteral("txtButtonText%1").arg(i));
@@ -154,20 +155,22 @@ void frmPresentQA::Activated() {
   // A machine without a usable wave device takes the test without sound.
   AudioEnabled_ = state_.sound.DeviceUsable();
   if (AudioEnabled_) state_.sound.SetErrorHandler([this](const SoundError& e) { ShowSoundError(e); });
-  const QString help = Spanish() ? QStringLiteral("Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».")
-                       : AudioEnabled_
-                           ? QStringLiteral("Press Enter to select this answer. Press Tab or Arrows to hear question again.")
-                           : QStringLiteral("Press Enter to select this answer.");
+  const QString help =
+      Spanish()       ? QStringLiteral("Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».")
+      : AudioEnabled_ ? QStringLiteral("Press Enter to select this answer. Press Tab or Arrows to hear question again.")
+                      : QStringLiteral("Press Enter to select this answer.");
   for (int i = 0; i < kMaxChoices; ++i) Choice(i)->SetHelpText(help);
   InstructionText = BuildInstructionTexts(Language);
   Apply(course_->Start());
 }
 
 QString frmPresentQA::ArrowHelp() const {
-  return Spanish() ? QStringLiteral("Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
-                                    "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.")
-                   : QStringLiteral("Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go "
-                                    "back to previous question.");
+  return Spanish() ? QStringLiteral(
+                         "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
+                         "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.")
+                   : QStringLiteral(
+                         "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go "
+                         "back to previous question.");
 }
 
 // ---- Steps ----------------------------------------------------------------------------------------
@@ -227,10 +230,10 @@ void frmPresentQA::ShowItem() {
 }
 
 void frmPresentQA::TestInstructions(int section) {
-  instructionsText_->setPlainText(section >= 0 && section <= kSectionCount
-                                     ? Q(InstructionText[static_cast<std::size_t>(section)]).replace(
-                                           QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                     : QString());
+  instructionsText_->setPlainText(
+      section >= 0 && section <= kSectionCount
+          ? Q(InstructionText[static_cast<std::size_t>(section)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+          : QString());
   instructionsFrame_->show();
   instructionsFrame_->raise();
   instructionsText_->setFocus(Qt::OtherFocusReason);
@@ -297,9 +300,10 @@ void frmPresentQA::ShowSectionEndNote() {
 }
 
 void frmPresentQA::ShowFinalNote() {
-  ShowNote(JoinLines({"You have completed the test. Thank you for your participation.", "", "Press Enter to continue."}),
-           JoinLines({"Usted ha terminado la prueba. Se le agradece su participación.", "",
-                      "Oprima la tecla «Enter» para terminar."}));
+  ShowNote(
+      JoinLines({"You have completed the test. Thank you for your participation.", "", "Press Enter to continue."}),
+      JoinLines({"Usted ha terminado la prueba. Se le agradece su participación.", "",
+                 "Oprima la tecla «Enter» para terminar."}));
 }
 
 // ---- End of the test --------------------------------------------------------------------------------

@@ -138,11 +138,10 @@ bool frmSelectEntryMethod::ReadTestTable(const std::string& language, std::vecto
           kDatabaseTitle))
     return false;
   if (problems.empty()) return true;
-  std::string text = "The " + language + " table of the question database " + state_.DatabasePath +
-                     " cannot carry the test:\r";
+  std::string text =
+      "The " + language + " table of the question database " + state_.DatabasePath + " cannot carry the test:\r";
   for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) text += "\r" + problems[i];
-  if (problems.size() > kProblemsShown)
-    text += "\r(and " + std::to_string(problems.size() - kProblemsShown) + " more)";
+  if (problems.size() > kProblemsShown) text += "\r(and " + std::to_string(problems.size() - kProblemsShown) + " more)";
   text += "\r\rThe client was not added.";
   state_.messages.Show(kDatabaseTitle, text, MsgIcon::Critical, MsgButtons::Ok);
   return false;

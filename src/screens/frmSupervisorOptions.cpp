@@ -85,7 +85,7 @@ frmSupervisorOptions::frmSupervisorOptions(AppState& state, QWidget* parent)
   }
   printOptions_[0]->setChecked(true);
   operationTabs_->addTab(TabPage(QStringLiteral("Frame1"), QStringLiteral("Choose Report Option"), options),
-                                   QStringLiteral("&Reports"));
+                         QStringLiteral("&Reports"));
   operationTabs_->addTab(
       TabPage(QStringLiteral("Frame3"), QStringLiteral("Option Comments"), Comment(QStringLiteral("Label1"), kLabel1)),
       QStringLiteral("&Verify Data"));
@@ -120,9 +120,9 @@ frmSupervisorOptions::frmSupervisorOptions(AppState& state, QWidget* parent)
   choices->setSpacing(Twips(300));
   MenuChoice* execute = AddChoice(kExecute, QStringLiteral("Execute Selection"),
                                   QStringLiteral("Perform the selected operation."), controls, {.exclusive = true});
-  MenuChoice* back =
-      AddChoice(kMainMenu, QStringLiteral("Go to Main Menu"),
-                QStringLiteral("Close the Utilities window returning to the Main Menu."), controls, {.exclusive = true});
+  MenuChoice* back = AddChoice(kMainMenu, QStringLiteral("Go to Main Menu"),
+                               QStringLiteral("Close the Utilities window returning to the Main Menu."), controls,
+                               {.exclusive = true});
   for (MenuChoice* c : {execute, back}) {
     c->setMinimumWidth(Twips(3400));
     choices->addWidget(c);
@@ -158,8 +158,7 @@ void frmSupervisorOptions::Activated() {
 }
 
 void frmSupervisorOptions::TabShown(int tab) {
-  FindMenuChoice(this, kTabPanel)->SetSelected(operationTabs_->tabBar()->hasFocus() ||
-                                               operationTabs_->hasFocus());
+  FindMenuChoice(this, kTabPanel)->SetSelected(operationTabs_->tabBar()->hasFocus() || operationTabs_->hasFocus());
   if (tab == lastTab_) return;
   lastTab_ = tab;
   switch (tab) {
@@ -227,7 +226,8 @@ void frmSupervisorOptions::PrintAllReports() {
 
 SupervisorOutcome frmSupervisorOptions::Run(AppState& state, QWidget* parent) {
   if (state.Table.ClientCount < 1) {
-    state.messages.Show("Empty Data Disk", JoinLines({"There are no clients on this data disk.", "Returning to main menu."}),
+    state.messages.Show("Empty Data Disk",
+                        JoinLines({"There are no clients on this data disk.", "Returning to main menu."}),
                         MsgIcon::Information, MsgButtons::Ok);
     return SupervisorOutcome::NoClients;
   }

@@ -119,8 +119,8 @@ void frmVerify::Activated() {
 void frmVerify::RefreshLabels() {
   currentCaption_->setText(QuestionCaption(CurrentItem(session_)));
   progress_->setText((session_.correctionMode ? QStringLiteral("Correction %1 of %2") : QStringLiteral("Item %1 of %2"))
-                            .arg(session_.position)
-                            .arg(session_.questions.size()));
+                         .arg(session_.position)
+                         .arg(session_.questions.size()));
   const int previous = PreviousItem(session_);
   if (previous == 0) {
     previousCaption_->clear();

@@ -97,11 +97,14 @@ void frmViewReport::Activated() {
 bool frmViewReport::LoadReport() {
   MouseBusy();
   std::string text;
-  const bool made = Guard(state_, [&] {
-    const ProducedReport produced =
-        ProduceReport(state_.ProgramDir, state_.Table, state_.Table.CurrentClient, state_.fs);
-    text = ReadReportText(produced.path, state_.fs);
-  }, "Report Error");
+  const bool made = Guard(
+      state_,
+      [&] {
+        const ProducedReport produced =
+            ProduceReport(state_.ProgramDir, state_.Table, state_.Table.CurrentClient, state_.fs);
+        text = ReadReportText(produced.path, state_.fs);
+      },
+      "Report Error");
   // Without this client's report there is nothing to print: REPORT.PRN may hold another's.
   reportText_ = made ? text : std::string();
   reportView_->setPlainText(made ? ViewText(text) : QString());
@@ -134,8 +137,8 @@ void frmViewReport::cmdMenuChoice_Click(int index) {
 void frmViewReport::SaveAsPdf() {
   const QString suggested =
       QDir(QDir::homePath()).filePath(QStringLiteral("Client %1 report.pdf").arg(state_.Table.CurrentClient));
-  const auto chosen = state_.files.SaveFileName(this, "Save Report as PDF", suggested.toStdString(),
-                                                "PDF files (*.pdf)");
+  const auto chosen =
+      state_.files.SaveFileName(this, "Save Report as PDF", suggested.toStdString(), "PDF files (*.pdf)");
   if (!chosen) return;
   std::string file = *chosen;
   if (!QString::fromStdString(file).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += ".pdf";

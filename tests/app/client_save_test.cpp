@@ -44,12 +44,22 @@ TEST(ClientSave, OutcomesOfASave) {
          t.medium.writeProtected = true;
          t.messages.onShow = [&t](const ScriptedMessages::Box&) { t.medium.writeProtected = false; };
        },
-       {MsgResult::Ok}, "", SaveOutcome::Saved, {kDataDiskErrorTitle}},
-      {"write protected, Cancel", [](SaveWorld& t) { t.medium.writeProtected = true; }, {MsgResult::Cancel}, "",
-       SaveOutcome::NotSaved, {kDataDiskErrorTitle}},
+       {MsgResult::Ok},
+       "",
+       SaveOutcome::Saved,
+       {kDataDiskErrorTitle}},
+      {"write protected, Cancel",
+       [](SaveWorld& t) { t.medium.writeProtected = true; },
+       {MsgResult::Cancel},
+       "",
+       SaveOutcome::NotSaved,
+       {kDataDiskErrorTitle}},
       {"another data disk in place",
-       [](SaveWorld& t) { WriteBytes(t.site.disk + "/RUN", "b,Another site\r\n"); }, {}, "",
-       SaveOutcome::DataDiskGone, {kDataDiskChangedTitle, kDataDiskNotFoundTitle}},
+       [](SaveWorld& t) { WriteBytes(t.site.disk + "/RUN", "b,Another site\r\n"); },
+       {},
+       "",
+       SaveOutcome::DataDiskGone,
+       {kDataDiskChangedTitle, kDataDiskNotFoundTitle}},
       {"the disk taken away, put back while the keep-trying box is up, OK",
        [keepTrying](SaveWorld& t) {
          std::filesystem::rename(t.site.disk, t.site.disk + "-away");
@@ -57,11 +67,16 @@ TEST(ClientSave, OutcomesOfASave) {
            if (box.text == keepTrying) std::filesystem::rename(t.site.disk + "-away", t.site.disk);
          };
        },
-       {MsgResult::Ok, MsgResult::Ok, MsgResult::Ok}, keepTrying, SaveOutcome::Saved,
+       {MsgResult::Ok, MsgResult::Ok, MsgResult::Ok},
+       keepTrying,
+       SaveOutcome::Saved,
        {kDataDiskChangedTitle, kDataDiskNotFoundTitle, kDataDiskErrorTitle}},
       {"write protected, the keep-trying box cancelled",
-       [](SaveWorld& t) { t.medium.writeProtected = true; }, {MsgResult::Cancel, MsgResult::Cancel}, keepTrying,
-       SaveOutcome::NotSaved, {kDataDiskErrorTitle, kDataDiskErrorTitle}},
+       [](SaveWorld& t) { t.medium.writeProtected = true; },
+       {MsgResult::Cancel, MsgResult::Cancel},
+       keepTrying,
+       SaveOutcome::NotSaved,
+       {kDataDiskErrorTitle, kDataDiskErrorTitle}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
 // The base form, the answer-choice keys and the error boundary, on small forms of their own.
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -180,7 +180,8 @@ struct BoundaryTest : GuiTest {
 
 TEST_F(BoundaryTest, GuardShowsTheFileAndTheErrorAndStopsTheException) {
   const std::string missing = site.prog + "/CXB.TXT";
-  EXPECT_FALSE(Guard(state, [&] { throw FileErrorFromErrno(ENOENT, missing, "open"); }, "Report Error"));
+  EXPECT_FALSE(Guard(
+      state, [&] { throw FileErrorFromErrno(ENOENT, missing, "open"); }, "Report Error"));
   EXPECT_FALSE(Guard(state, [] { throw ReportTextError("CXAL.TXT", 12, "missing END line"); }));
   EXPECT_TRUE(Guard(state, [] {}));
   ASSERT_EQ(messages.boxes.size(), 2u);
@@ -251,8 +252,8 @@ TEST_F(GuiTest, FormLargerThanTheScreenScrollsInsteadOfLeavingIt) {
   form.txtAge->setMinimumSize(3000, 3000);
   WhenModal("frmSample", [&](QWidget*) {
     const QRect screen = form.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(form.frameGeometry())) << "form " << form.frameGeometry().width() << "x"
-                                                        << form.frameGeometry().height();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()))
+        << "form " << form.frameGeometry().width() << "x" << form.frameGeometry().height();
     const QRect help(form.msgPanel()->mapTo(&form, QPoint(0, 0)), form.msgPanel()->size());
     EXPECT_TRUE(form.rect().contains(help));
     for (int i = 0; i < 8 && FocusName() != "cmdMenuChoice3"; ++i) Press(Qt::Key_Tab);

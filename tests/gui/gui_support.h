@@ -47,9 +47,18 @@ struct SwitchableMedium : FileSystem {
     if (std::filesystem::path(p).filename() == kDataFileName) Refuse(p);
     real.ReplaceFile(p, b);
   }
-  void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }
-  void Remove(const std::string& p) override { Refuse(p); real.Remove(p); }
-  void Truncate(const std::string& p, std::uint64_t s) override { Refuse(p); real.Truncate(p, s); }
+  void WriteNewFile(const std::string& p, std::string_view b) override {
+    Refuse(p);
+    real.WriteNewFile(p, b);
+  }
+  void Remove(const std::string& p) override {
+    Refuse(p);
+    real.Remove(p);
+  }
+  void Truncate(const std::string& p, std::uint64_t s) override {
+    Refuse(p);
+    real.Truncate(p, s);
+  }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
   Volume VolumeOf(const std::string& p) override { return real.VolumeOf(p); }
 };
@@ -71,7 +80,8 @@ struct Site {
     MakeDisk(disk, names);
     WriteBytes(prog + "/CX.ini", "[Path]\r\nFilePath=" + disk + "\r\n");
   }
-  static void MakeDisk(const std::string& dir, const std::vector<std::string>& names, const std::string& tid = "CX\r\n") {
+  static void MakeDisk(const std::string& dir, const std::vector<std::string>& names,
+                       const std::string& tid = "CX\r\n") {
     std::filesystem::create_directories(dir);
     WriteBytes(dir + "/RUN", "a,Test site\r\n");
     WriteBytes(dir + "/TID", tid);
@@ -83,9 +93,9 @@ struct Site {
 // The sample site's program files, as the build lays them out beside the programs.
 inline const std::vector<std::string>& SampleSiteFiles() {
   static const std::vector<std::string> files = {
-      "CX_32.mdb", "CXB.TXT",  "CXRPT.TXT", "onepage.TXT", "review.TXT", "INVAL.TXT",        "CXVA.TXT",
-      "CXAL.TXT",  "CXDG.TXT", "CXDP.TXT",  "CXSU.TXT",    "CXSC.TXT",   "CXElevatedAL.txt", "CXElevatedDR.txt",
-      "CXElevatedDP.txt", "CXElevatedSU.txt", "CXElevatedSC.txt"};
+      "CX_32.mdb",        "CXB.TXT",          "CXRPT.TXT",        "onepage.TXT",      "review.TXT",      "INVAL.TXT",
+      "CXVA.TXT",         "CXAL.TXT",         "CXDG.TXT",         "CXDP.TXT",         "CXSU.TXT",        "CXSC.TXT",
+      "CXElevatedAL.txt", "CXElevatedDR.txt", "CXElevatedDP.txt", "CXElevatedSU.txt", "CXElevatedSC.txt"};
   return files;
 }
 

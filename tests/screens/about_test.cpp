@@ -35,7 +35,8 @@ TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return splash.FadeDone(); }));
   EXPECT_EQ(ticks.count(), 10);
   EXPECT_EQ(splash.BarHeights()[0], 60);
-  for (int i = 0; i < 6; ++i) EXPECT_FALSE(Child<QWidget>(&splash, QString("Picture2_%1").arg(i).toLatin1())->isVisible());
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FALSE(Child<QWidget>(&splash, QString("Picture2_%1").arg(i).toLatin1())->isVisible());
   EXPECT_TRUE(Child<QWidget>(&splash, "imgLogo")->isVisible());
   EXPECT_FALSE(timer->isActive());
 
@@ -57,11 +58,12 @@ TEST_F(AboutTest, AboutBoxHasItsOkChoiceAndTheOtherPublisherLines) {
     auto* panel = Child<MenuChoice>(form, "sspMenuChoice");
     EXPECT_EQ(panel->PanelColor(), kSelectedColor);
     // The reveal runs in the about box too; OK once it has finished.
-    testing::WhenTrue([&] { return about.FadeDone(); }, [form] {
-      QWidget* ok = Child<QWidget>(form, "cmdOK");
-      ok->setFocus();
-      QTest::keyClick(ok, Qt::Key_Return);
-    });
+    testing::WhenTrue([&] { return about.FadeDone(); },
+                      [form] {
+                        QWidget* ok = Child<QWidget>(form, "cmdOK");
+                        ok->setFocus();
+                        QTest::keyClick(ok, Qt::Key_Return);
+                      });
   });
   about.exec();
   EXPECT_FALSE(about.isVisible());

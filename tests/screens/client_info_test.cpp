@@ -16,12 +16,12 @@ namespace calyxen {
 namespace {
 
 using testing::BoxShown;
-using testing::MakeClient;
-using testing::RecordBytes;
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
+using testing::MakeClient;
 using testing::Press;
+using testing::RecordBytes;
+using testing::ScreenTest;
 using testing::Site;
 using testing::Type;
 using testing::WhenModal;
@@ -32,9 +32,17 @@ const std::string kDateMessage =
     "Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. Press Enter to continue.";
 
 ClientRecord Stored(const std::string& name, const std::string& editCount = "0", const std::string& deleted = "0") {
-  return MakeClient({.ClientName = name, .Age = "40", .Gender = "1", .DateOfBirth = "03/04/1984", .Race = "2",
-                     .MaritalStatus = "3", .Education = "4", .TestDate = "01/02/2024",
-                     .Responses = std::string(140, '1'), .EditCount = editCount, .NameDeleted = deleted});
+  return MakeClient({.ClientName = name,
+                     .Age = "40",
+                     .Gender = "1",
+                     .DateOfBirth = "03/04/1984",
+                     .Race = "2",
+                     .MaritalStatus = "3",
+                     .Education = "4",
+                     .TestDate = "01/02/2024",
+                     .Responses = std::string(140, '1'),
+                     .EditCount = editCount,
+                     .NameDeleted = deleted});
 }
 
 struct ClientInfoTest : ScreenTest {
@@ -106,7 +114,7 @@ TEST_F(ClientInfoTest, AgeChecks) {
     const char* typed;
     bool taken;
     const char* shown;  // what the field holds afterwards
-  } cases[] = {{"10", false, ""}, {"5", false, ""}, {"11", true, "11"}, {"99", true, "99"},
+  } cases[] = {{"10", false, ""}, {"5", false, ""},   {"11", true, "11"}, {"99", true, "99"},
                {"n", true, "N"},  {"abc", false, ""}, {"123", true, "12"}};  // a third character is not typed
   Run(false, [&](QWidget* form) {
     for (const auto& c : cases) {
@@ -133,8 +141,8 @@ TEST_F(ClientInfoTest, DateChecks) {
     const char* typed;
     bool taken;
   } cases[] = {{"02301980", false}, {"13011980", false}, {"04311980", false}, {"01011889", false},
-               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"02/29/1980", true}, {"12312014", true},
-               {"n", true},         {"N", true}};
+               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"02/29/1980", true},
+               {"12312014", true},  {"n", true},         {"N", true}};
   Run(false, [&](QWidget* form) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.typed);
@@ -166,10 +174,17 @@ TEST_F(ClientInfoTest, ComboTyping) {
     const char* shown;  // the combo's text afterwards
     bool beeps;
   } cases[] = {
-      {"cmbGender", "2", "Female", false}, {"cmbGender", "7", "", true},       {"cmbGender", "F", "Female", false},
-      {"cmbGender", "m", "Male", false},   {"cmbRace", "NA", "Native American", false},
-      {"cmbRace", "N/", "N/A", false},    {"cmbRace", "6", "Other", false},   {"cmbRace", "x", "", true},
-      {"cmbEducation", "3", "G.E.D.", false}, {"cmbEducation", "9", "", true}, {"cmbMarital", "SE", "Separated", false},
+      {"cmbGender", "2", "Female", false},
+      {"cmbGender", "7", "", true},
+      {"cmbGender", "F", "Female", false},
+      {"cmbGender", "m", "Male", false},
+      {"cmbRace", "NA", "Native American", false},
+      {"cmbRace", "N/", "N/A", false},
+      {"cmbRace", "6", "Other", false},
+      {"cmbRace", "x", "", true},
+      {"cmbEducation", "3", "G.E.D.", false},
+      {"cmbEducation", "9", "", true},
+      {"cmbMarital", "SE", "Separated", false},
       {"cmbMarital", "5", "Widowed", false},
   };
   Run(false, [&](QWidget* form) {
@@ -241,10 +256,17 @@ TEST_F(ClientInfoTest, AddedByKeysFillsTheNextSlotInMemoryOnly) {
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(state.Table.ClientCount, 2);
   EXPECT_EQ(state.Table.CurrentClient, 3);
-  ClientRecord expected = MakeClient({.ClientName = "Jo Smith", .Age = "33", .Gender = "2",
-                                      .DateOfBirth = "02/29/1980", .Race = "5", .MaritalStatus = "2",
-                                      .Education = "3", .TestDate = "05/06/2024", .Responses = std::string(140, '0'),
-                                      .EditCount = "0", .NameDeleted = "0"});
+  ClientRecord expected = MakeClient({.ClientName = "Jo Smith",
+                                      .Age = "33",
+                                      .Gender = "2",
+                                      .DateOfBirth = "02/29/1980",
+                                      .Race = "5",
+                                      .MaritalStatus = "2",
+                                      .Education = "3",
+                                      .TestDate = "05/06/2024",
+                                      .Responses = std::string(140, '0'),
+                                      .EditCount = "0",
+                                      .NameDeleted = "0"});
   EXPECT_EQ(state.Table.Clients[3], expected);
   EXPECT_EQ(DataFileBytes(), before);  // the test or the answer sheet saves it
 }
@@ -349,7 +371,8 @@ TEST_F(ClientInfoTest, EditCountingUpToTheLimit) {
     for (const char* f : {"txtName", "txtAge", "mebDateOfBirth", "cmbGender", "cmbRace", "cmbEducation", "cmbMarital"})
       EXPECT_FALSE(Child<QWidget>(form, f)->isEnabled()) << f;
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
-    EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(), "No further editing permitted. Press Enter to save and continue.");
+    EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
+              "No further editing permitted. Press Enter to save and continue.");
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), "cmdMenuChoice1");
     Press(Qt::Key_Tab);
@@ -378,10 +401,11 @@ TEST_F(ClientInfoTest, TheEditThatReachesTheLimitIsStoredAndTheNextOpeningIsLock
   messages.boxes.clear();
   const std::string before = DataFileBytes();
   Run(true, [this](QWidget* form) {
-    testing::WhenTrue([this] { return !messages.boxes.empty(); }, [form] {
-      EXPECT_FALSE(Child<QWidget>(form, "txtName")->isEnabled());
-      Press(Qt::Key_Return);
-    });
+    testing::WhenTrue([this] { return !messages.boxes.empty(); },
+                      [form] {
+                        EXPECT_FALSE(Child<QWidget>(form, "txtName")->isEnabled());
+                        Press(Qt::Key_Return);
+                      });
   });
   EXPECT_TRUE(BoxShown(messages, 0, "Edit Limit Reached",
                        "This client's information has been changed 3 times.\rNo further editing is permitted. Press "
@@ -419,12 +443,14 @@ TEST_F(DeletedNameTest, OpensLockedWithTheNameDeletedNotice) {
   state.Table.CurrentClient = 1;
   const std::string before = DataFileBytes();
   Run(true, [this](QWidget* form) {
-    testing::WhenTrue([this] { return !messages.boxes.empty(); }, [form] {
-      for (const char* f : {"txtName", "txtAge", "cmbMarital"}) EXPECT_FALSE(Child<QWidget>(form, f)->isEnabled()) << f;
-      EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
-                "Client name has been deleted. Editing is not permitted. Press Enter to continue.");
-      Press(Qt::Key_Return);
-    });
+    testing::WhenTrue([this] { return !messages.boxes.empty(); },
+                      [form] {
+                        for (const char* f : {"txtName", "txtAge", "cmbMarital"})
+                          EXPECT_FALSE(Child<QWidget>(form, f)->isEnabled()) << f;
+                        EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
+                                  "Client name has been deleted. Editing is not permitted. Press Enter to continue.");
+                        Press(Qt::Key_Return);
+                      });
   });
   EXPECT_TRUE(BoxShown(messages, 0, "Name Deleted",
                        "This client's name has been deleted.\rEditing this information is no longer permitted.",

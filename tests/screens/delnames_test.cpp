@@ -12,8 +12,8 @@ namespace calyxen {
 namespace {
 
 using testing::BoxShown;
-using testing::ScreenTest;
 using testing::ReadBytes;
+using testing::ScreenTest;
 using testing::Site;
 using testing::WriteBytes;
 

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "report/report.h"
+#include "scoring/scale_summary.h"
 #include "screen_support.h"
 #include "screens/frmNewEntry.h"
-#include "scoring/scale_summary.h"
 
 namespace calyxen {
 namespace {
@@ -18,10 +18,10 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
+using testing::ScreenTest;
 using testing::Type;
 using testing::WhenModal;
 
@@ -46,7 +46,8 @@ struct NewEntryTest : ScreenTest {
   SheetOutcome OpenSheet() { return screens.NewEntry(nullptr, editing); }
   std::uint64_t FileLength() const { return ReadBytes(dataFile).size(); }
   std::string StoredResponses(int slot) const {
-    return std::string(DecodeRecord(ReadBytes(dataFile).substr((slot - 1) * kRecordSize, kRecordSize)).Responses.view());
+    return std::string(
+        DecodeRecord(ReadBytes(dataFile).substr((slot - 1) * kRecordSize, kRecordSize)).Responses.view());
   }
 };
 
@@ -77,7 +78,8 @@ bool RowVisible(QTableWidget* grid, int row) {
 std::string PatternFor(const SheetLayout& layout) {
   std::string answers(140, '0');
   for (const SheetGrid& g : layout.grids)
-    for (int item : g.items) answers[item - 1] = item % 9 == 0 ? '0' : static_cast<char>('1' + item % g.AnswerColumns());
+    for (int item : g.items)
+      answers[item - 1] = item % 9 == 0 ? '0' : static_cast<char>('1' + item % g.AnswerColumns());
   return answers;
 }
 

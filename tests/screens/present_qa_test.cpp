@@ -13,10 +13,10 @@ namespace {
 
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
+using testing::ScreenTest;
 using testing::TempDir;
 using testing::WhenModal;
 using testing::WriteBytes;
@@ -90,7 +90,9 @@ struct PresentTest : ScreenTest {
   static void ReadInstructions(std::vector<std::string>* seen = nullptr) {
     while (Form() && InstructionsShown()) {
       EXPECT_EQ(FocusName(), "txtInstructions");
-      if (seen) seen->push_back(Child<QPlainTextEdit>(Form(), "txtInstructions")->toPlainText().section('\n', 0, 0).toStdString());
+      if (seen)
+        seen->push_back(
+            Child<QPlainTextEdit>(Form(), "txtInstructions")->toPlainText().section('\n', 0, 0).toStdString());
       Press(Qt::Key_Return);
     }
   }
@@ -143,7 +145,8 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
   EXPECT_EQ(Present(c.language), TestOutcome::Saved);
   EXPECT_EQ(seen, c.firstLines);
   ASSERT_EQ(messages.boxes.size(), 4u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
   EXPECT_TRUE(testing::BoxShown(messages, 3, c.noteTitle, c.finalNote, MsgIcon::Information));
 
   std::string expected;
@@ -159,34 +162,38 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, WholeTest,
     ::testing::Values(
-        LanguageCase{"English", "Question Presentation",
-                     {"General Instructions", "Section 1", "Section 2", "Section 3", "Section 4"},
-                     "Presentation Note",
-                     "You have completed this part of the test. Press Enter to continue.",
-                     "You have completed the test. Thank you for your participation.\r\rPress Enter to continue.",
-                     "Press Enter to select this answer. Press Tab or Arrows to hear question again.",
-                     "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go back to previous "
-                     "question."},
-        LanguageCase{"Spanish", "Presentación de preguntas",
-                     {"Instrucciones",
-                      "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
-                      "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
-                      " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar.",
-                      "Escoja la respuesta que más le acierte a usted al presente. Ilumine la respuesta que usted escoja "
-                      "en la pantalla y luego oprima la tecla «Enter». Use la escala de valores siguiente:",
-                      "Las oraciones de esta sección deben describir su persona o circunstancias. Ilumine el número de "
-                      "la contestación que usted escoja y que más le acierte: 1, 2, 3 ó 4. Luego oprima la tecla "
-                      "«Enter».",
-                      "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
-                      "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
-                      " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar."},
-                     "Nota de Presentación",
-                     "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
-                     "Usted ha terminado la prueba. Se le agradece su participación.\r\rOprima la tecla «Enter» para "
-                     "terminar.",
-                     "Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
-                     "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima "
-                     "la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."}),
+        LanguageCase{
+            "English",
+            "Question Presentation",
+            {"General Instructions", "Section 1", "Section 2", "Section 3", "Section 4"},
+            "Presentation Note",
+            "You have completed this part of the test. Press Enter to continue.",
+            "You have completed the test. Thank you for your participation.\r\rPress Enter to continue.",
+            "Press Enter to select this answer. Press Tab or Arrows to hear question again.",
+            "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go back to previous "
+            "question."},
+        LanguageCase{
+            "Spanish",
+            "Presentación de preguntas",
+            {"Instrucciones",
+             "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
+             "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
+             " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar.",
+             "Escoja la respuesta que más le acierte a usted al presente. Ilumine la respuesta que usted escoja "
+             "en la pantalla y luego oprima la tecla «Enter». Use la escala de valores siguiente:",
+             "Las oraciones de esta sección deben describir su persona o circunstancias. Ilumine el número de "
+             "la contestación que usted escoja y que más le acierte: 1, 2, 3 ó 4. Luego oprima la tecla "
+             "«Enter».",
+             "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
+             "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
+             " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar."},
+            "Nota de Presentación",
+            "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
+            "Usted ha terminado la prueba. Se le agradece su participación.\r\rOprima la tecla «Enter» para "
+            "terminar.",
+            "Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
+            "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima "
+            "la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."}),
     [](const auto& info) { return info.param.language; });
 
 TEST_F(PresentTest, F10OnItem90ShowsItem89WithoutTheSectionInstructions) {
@@ -244,7 +251,8 @@ TEST_F(PresentTest, TwoChoiceItemThenFiveChoiceItem) {
   }
   for (const char* n : {"N1.wav", "N2.wav", "N3.wav", "N4.wav", "N5.wav"}) WriteBytes(Sound("English", n), "RIFF");
   auto visible = [](int i) {
-    return Child<QWidget>(Form(), QStringLiteral("cmdMenuChoice%1").arg(i).toLatin1().constData())->isVisibleTo(Form()) &&
+    return Child<QWidget>(Form(), QStringLiteral("cmdMenuChoice%1").arg(i).toLatin1().constData())
+               ->isVisibleTo(Form()) &&
            Child<QWidget>(Form(), QStringLiteral("txtButtonText%1").arg(i).toLatin1().constData())->isVisibleTo(Form());
   };
   WhenModal("frmPresentQA", [&](QWidget*) {
@@ -299,11 +307,11 @@ TEST_F(PresentTest, SoundsFollowTheFocusInOrder) {
     EXPECT_EQ(sound.started, std::vector<std::string>{Sound("English", "Inst0.wav")});
     Press(Qt::Key_Return);
     Press(Qt::Key_Return);
-    Press(Qt::Key_Down);   // choice 1
-    Press(Qt::Key_Down);   // choice 2
-    Press(Qt::Key_Up);     // choice 1
-    Press(Qt::Key_Up);     // the question again
-    Press(Qt::Key_Tab);    // choice 1
+    Press(Qt::Key_Down);  // choice 1
+    Press(Qt::Key_Down);  // choice 2
+    Press(Qt::Key_Up);    // choice 1
+    Press(Qt::Key_Up);    // the question again
+    Press(Qt::Key_Tab);   // choice 1
     Press(Qt::Key_Return);
     Press(Qt::Key_Down);
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
@@ -369,8 +377,9 @@ TEST_F(PresentTest, AnswersKeptWhileTheDiskIsWriteProtectedAndSavedWhenItIsNot) 
   EXPECT_EQ(Present("English"), TestOutcome::Saved);
   ASSERT_EQ(messages.boxes.size(), 6u);
   EXPECT_EQ(messages.boxes[4].title, "Data Disk Error");
-  EXPECT_EQ(messages.boxes[5].text, "The client's answers are not saved yet.\rPut the data disk back and press OK to "
-                                    "save them, or Cancel to give them up.");
+  EXPECT_EQ(messages.boxes[5].text,
+            "The client's answers are not saved yet.\rPut the data disk back and press OK to "
+            "save them, or Cancel to give them up.");
   ClientTable onDisk;
   ReadClients(onDisk, state.Location.DataFile);
   EXPECT_EQ(onDisk.ClientCount, 3);

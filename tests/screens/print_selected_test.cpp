@@ -12,11 +12,11 @@ namespace {
 
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
 using testing::Press;
 using testing::PrintedNames;
 using testing::ProgramSite;
 using testing::ReportCopies;
+using testing::ScreenTest;
 using testing::WhenModal;
 
 struct PrintSelectedTest : ScreenTest {

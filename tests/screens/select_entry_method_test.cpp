@@ -18,13 +18,13 @@ namespace calyxen {
 namespace {
 
 using testing::BoxShown;
-using testing::MakeClient;
-using testing::RecordBytes;
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
+using testing::MakeClient;
 using testing::Press;
 using testing::ProgramSite;
+using testing::RecordBytes;
+using testing::ScreenTest;
 using testing::Type;
 using testing::WhenModal;
 
@@ -49,9 +49,17 @@ void TypeJoSmith() {
 }
 
 ClientRecord JoSmith(const std::string& responses) {
-  return MakeClient({.ClientName = "Jo Smith", .Age = "33", .Gender = "2", .DateOfBirth = "02/29/1980", .Race = "5",
-                     .MaritalStatus = "2", .Education = "3", .TestDate = "05/06/2024", .Responses = responses,
-                     .EditCount = "0", .NameDeleted = "0"});
+  return MakeClient({.ClientName = "Jo Smith",
+                     .Age = "33",
+                     .Gender = "2",
+                     .DateOfBirth = "02/29/1980",
+                     .Race = "5",
+                     .MaritalStatus = "2",
+                     .Education = "3",
+                     .TestDate = "05/06/2024",
+                     .Responses = responses,
+                     .EditCount = "0",
+                     .NameDeleted = "0"});
 }
 
 // Types the access code into the prompt: `code`, Enter (to "Information OK"), Enter.
@@ -100,10 +108,9 @@ TEST_F(EntryMethodTest, TheScreenItsChoicesAndTheirHelp) {
     EXPECT_TRUE(FindMenuChoice(form, 0)->IsSelected());
     EXPECT_EQ(FindMenuChoice(form, 0)->objectName(), "shpMenuChoice0");
     EXPECT_TRUE(Button(form, 0)->font().bold());
-    const char* help[3] = {
-        "Onscreen Presentation. Enter client information then present the test on the computer.",
-        "Paper-Pencil Presentation. Manually enter test information from completed answer sheet.",
-        "Cancel. Do not enter a new client. Return to Main Menu."};
+    const char* help[3] = {"Onscreen Presentation. Enter client information then present the test on the computer.",
+                           "Paper-Pencil Presentation. Manually enter test information from completed answer sheet.",
+                           "Cancel. Do not enter a new client. Return to Main Menu."};
     for (int i = 0; i < 3; ++i) {
       Button(form, i)->setFocus(Qt::TabFocusReason);
       EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(), help[i]);

@@ -63,20 +63,30 @@ TEST_F(StartupTest, DialoguesOfABadLocation) {
     bool starts;
     std::vector<Box> expected;
   } cases[] = {
-      {"missing location", [&](StartWorld& t) { t.PointSettingsAt(missing); }, {MsgResult::No}, false,
+      {"missing location",
+       [&](StartWorld& t) { t.PointSettingsAt(missing); },
+       {MsgResult::No},
+       false,
        {{"", NoTestInformationText(missing), MsgIcon::None, MsgButtons::YesNo, MsgResult::No}}},
-      {"not a Calyxen disk", [&](StartWorld& t) { Site::MakeDisk(t.site.disk, {"Ann"}, "XY\r\n"); },
-       {MsgResult::No}, false,
+      {"not a Calyxen disk",
+       [&](StartWorld& t) { Site::MakeDisk(t.site.disk, {"Ann"}, "XY\r\n"); },
+       {MsgResult::No},
+       false,
        {{"Data Disk Error", "This is not a Calyxen data disk.", MsgIcon::Critical, MsgButtons::Ok, MsgResult::Ok},
-        {"", "Drive select unsuccessful, would you like to try again?", MsgIcon::None, MsgButtons::YesNo, MsgResult::No}}},
-      {"write protected, Cancel", [](StartWorld& t) { t.medium.writeProtected = true; }, {MsgResult::Cancel}, false,
+        {"", "Drive select unsuccessful, would you like to try again?", MsgIcon::None, MsgButtons::YesNo,
+         MsgResult::No}}},
+      {"write protected, Cancel",
+       [](StartWorld& t) { t.medium.writeProtected = true; },
+       {MsgResult::Cancel},
+       false,
        {{"Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical, MsgButtons::OkCancel, MsgResult::Cancel}}},
       {"write protected, OK after the tab was moved",
        [](StartWorld& t) {
          t.medium.writeProtected = true;
          t.messages.onShow = [&t](const Box&) { t.medium.writeProtected = false; };
        },
-       {MsgResult::Ok}, true,
+       {MsgResult::Ok},
+       true,
        {{"Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical, MsgButtons::OkCancel, MsgResult::Ok}}},
   };
   for (const auto& c : cases) {
@@ -126,7 +136,8 @@ TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
   messages.answers = {MsgResult::Yes};
   WhenModal("frmDriveSelect", [&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), "Select Drive");
-    EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), " Choose the drive associated with the data disk. (Usually A: or F:)");
+    EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(),
+              " Choose the drive associated with the data disk. (Usually A: or F:)");
     QWidget* help = Child<QWidget>(dialog, "cmdhelp");
     help->setFocus(Qt::TabFocusReason);
     QTest::keyClick(help, Qt::Key_Return);

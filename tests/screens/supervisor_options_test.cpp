@@ -116,7 +116,7 @@ TEST_F(SupervisorOptionsTest, TheTabsPassTheFocusOnWhenVerifyOrDeleteIsShown) {
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
     Press(Qt::Key_Tab);
-    Press(Qt::Key_Tab);    // back to the tabs: they hand the focus on to "Execute Selection"
+    Press(Qt::Key_Tab);  // back to the tabs: they hand the focus on to "Execute Selection"
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
     EXPECT_FALSE(FindMenuChoice(form, 2)->IsSelected());
     Press(Qt::Key_Tab);
@@ -183,8 +183,8 @@ TEST_F(SupervisorOptionsTest, PrintAllPrintsEveryReportInSlotOrderAndLeavesNoCop
 
 TEST_F(SupervisorOptionsTest, PrintAllThroughThePortSendsEachReportWithItsFormFeed) {
   state.PrintDOS = true;
-  testing::WriteBytes(site.prog + "/CX.ini", testing::ReadBytes(site.prog + "/CX.ini") +
-                                                 "[Settings]\r\nPrinterPort=/dev/usb/lp0\r\n");
+  testing::WriteBytes(site.prog + "/CX.ini",
+                      testing::ReadBytes(site.prog + "/CX.ini") + "[Settings]\r\nPrinterPort=/dev/usb/lp0\r\n");
   WhenModal("frmSupervisorOptions", [](QWidget*) {
     ChooseOption(2);
     AnswerSecretCode("K");
@@ -210,7 +210,8 @@ TEST_F(SupervisorOptionsTest, CancelStopsTheBatchAfterTheCurrentReport) {
     auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->objectName(), "frmPrintProgress");
-    EXPECT_TRUE(progress->labelText().startsWith("Printing report 1 of 3: client 1, Ann")) << progress->labelText().toStdString();
+    EXPECT_TRUE(progress->labelText().startsWith("Printing report 1 of 3: client 1, Ann"))
+        << progress->labelText().toStdString();
     QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
   };
   WhenModal("frmSupervisorOptions", [](QWidget*) {
@@ -254,8 +255,7 @@ TEST_F(SupervisorOptionsTest, AFailureStopsTheBatchNamingTheClientAndTheError) {
        "The report of client 1, Ann was not printed; printing stopped.\r"
        "The printer queue office refused the report: lp: Forbidden",
        0},
-      {"a scoring file is missing",
-       [](SupervisorWorld& t) { std::filesystem::remove(t.site.prog + "/CXB.TXT"); },
+      {"a scoring file is missing", [](SupervisorWorld& t) { std::filesystem::remove(t.site.prog + "/CXB.TXT"); },
        "Report Error", "", 0},
   };
   for (const Case& c : cases) {
@@ -274,7 +274,10 @@ TEST_F(SupervisorOptionsTest, AFailureStopsTheBatchNamingTheClientAndTheError) {
       EXPECT_EQ(t.messages.boxes[0].text, c.text) << c.name;
     } else {
       EXPECT_EQ(t.messages.boxes[0].text.rfind("The report of client 1, Ann could not be prepared, so nothing was "
-                                               "printed.\r", 0), 0u) << t.messages.boxes[0].text;
+                                               "printed.\r",
+                                               0),
+                0u)
+          << t.messages.boxes[0].text;
       EXPECT_NE(t.messages.boxes[0].text.find("CXB.TXT"), std::string::npos) << t.messages.boxes[0].text;
     }
     EXPECT_EQ(t.printer.JobsEnded(), c.jobsEnded) << c.name;

@@ -13,12 +13,12 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
 using testing::MakeClient;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
 using testing::RecordBytes;
+using testing::ScreenTest;
 using testing::Type;
 using testing::WhenModal;
 using testing::WriteBytes;
@@ -56,11 +56,11 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
   struct Case {
     const char* name;
     std::string stored;
-    std::string second;                  // the first pass's keys
-    std::vector<int> listed;             // items of the correction pass
-    std::string third;                   // its keys
+    std::string second;       // the first pass's keys
+    std::vector<int> listed;  // items of the correction pass
+    std::string third;        // its keys
     std::string saved;
-    std::string logged;                  // the line's end after the test date
+    std::string logged;  // the line's end after the test date
   };
   const std::string oneOff = With(kStored, 45, '2');
   std::vector<int> all;
@@ -124,7 +124,8 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
     std::string logged = c.logged;
     if (logged.empty()) {  // every item changed from a blank
       logged = "corrected";
-      for (int i = 1; i <= 140; ++i) logged += " " + std::to_string(i) + ":_->" + c.saved[static_cast<std::size_t>(i - 1)];
+      for (int i = 1; i <= 140; ++i)
+        logged += " " + std::to_string(i) + ":_->" + c.saved[static_cast<std::size_t>(i - 1)];
     }
     // The office's clock stands at 09:30 on 05/06/2024 in the tests.
     EXPECT_EQ(ReadBytes(logFile), "2024-05-06 09:30:00  slot 2  test date 03/04/2024  " + logged + "\r\n");
@@ -145,7 +146,8 @@ TEST_F(VerifyTest, CodesOutsideTheItemsAnswerTypeAndBackspaceOnTheFirstItemBeep)
     int item = 1;
     int beeps = 1;
     for (const auto& c : cases) {
-      Type(QString::fromStdString(kStored.substr(static_cast<std::size_t>(item - 1), static_cast<std::size_t>(c.item - item))));
+      Type(QString::fromStdString(
+          kStored.substr(static_cast<std::size_t>(item - 1), static_cast<std::size_t>(c.item - item))));
       item = c.item;
       Type(QString(QChar(c.key)));
       EXPECT_EQ(messages.beeps, ++beeps) << "item " << c.item << " key " << c.key;
@@ -161,8 +163,8 @@ TEST_F(VerifyTest, CodesOutsideTheItemsAnswerTypeAndBackspaceOnTheFirstItemBeep)
   });
   EXPECT_EQ(screens.Verify(nullptr), VerifyOutcome::Saved);
   EXPECT_EQ(Saved(), kStored);
-  EXPECT_TRUE(BoxShown(messages, 0, "Data Verification.", "Data Verification complete. No corrections needed.",
-                       MsgIcon::None));
+  EXPECT_TRUE(
+      BoxShown(messages, 0, "Data Verification.", "Data Verification complete. No corrections needed.", MsgIcon::None));
 }
 
 TEST_F(VerifyTest, CancelInEitherPassSavesAndLogsNothing) {
@@ -237,7 +239,7 @@ TEST_F(VerifyTest, ASwappedDataDiskIsNeverWritten) {
   EXPECT_EQ(screens.Verify(nullptr), VerifyOutcome::NotSaved);
   EXPECT_EQ(ReadBytes(dataFile), before);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Data Corrections", kDataDiskChangedTitle, kDataDiskNotFoundTitle,
-                                                 kDataDiskErrorTitle}));
+                                                kDataDiskErrorTitle}));
   EXPECT_FALSE(std::filesystem::exists(logFile));
 }
 

@@ -16,10 +16,10 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::ScreenTest;
 using testing::Press;
 using testing::PrintedNames;
 using testing::ProgramSite;
+using testing::ScreenTest;
 using testing::WhenModal;
 
 struct ViewReportTest : ScreenTest {
@@ -164,8 +164,8 @@ TEST_F(ViewReportTest, PrintDOSAppendsAFormFeedLineEachTimeAndSendsTheFileToTheP
     Press(Qt::Key_Return);
   });
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_EQ(printer.calls, (std::vector<std::string>{"CopyToPort " + report + " office-raw",
-                                                     "CopyToPort " + report + " office-raw"}));
+  EXPECT_EQ(printer.calls,
+            (std::vector<std::string>{"CopyToPort " + report + " office-raw", "CopyToPort " + report + " office-raw"}));
   ASSERT_EQ(printer.portCopies.size(), 2u);
   EXPECT_EQ(printer.portCopies[0], composed + "\f\r\n");
   EXPECT_EQ(printer.portCopies[1], composed + "\f\r\n\f\r\n");

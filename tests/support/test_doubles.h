@@ -2,10 +2,10 @@
 // Scripted stand-ins for the platform services, for the GUI tests of every screen.
 #include <deque>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,7 @@ class ScriptedMessages : public Messages {
       box.answer = answers.front();
       answers.pop_front();
     } else {
-      box.answer = buttons == MsgButtons::Ok ? MsgResult::Ok
+      box.answer = buttons == MsgButtons::Ok         ? MsgResult::Ok
                    : buttons == MsgButtons::OkCancel ? MsgResult::Cancel
                                                      : MsgResult::No;
     }
@@ -68,9 +68,9 @@ class RecordingPrinter : public PrinterService {
  public:
   std::vector<std::string> calls;
   std::vector<PrintJob> jobs;
-  std::vector<std::string> pages;         // text of every page printed
-  std::vector<std::string> portCopies;    // bytes of every file sent to the port
-  std::string failOn;                     // "StartJob", "PrintPage", "NewPage", "EndJob" or "CopyToPort"
+  std::vector<std::string> pages;       // text of every page printed
+  std::vector<std::string> portCopies;  // bytes of every file sent to the port
+  std::string failOn;                   // "StartJob", "PrintPage", "NewPage", "EndJob" or "CopyToPort"
   PrinterError failure{true, "The printer is not responding."};
   // Called at the start of every call (a test may cancel a batch here).
   std::function<void(const std::string& call)> onCall;
