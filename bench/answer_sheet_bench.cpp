@@ -12,8 +12,8 @@
 
 #include "app/app_state.h"
 #include "app/screen_conventions.h"
-#include "app/test_doubles.h"
 #include "screens/frmNewEntry.h"
+#include "test_doubles.h"
 
 namespace calyxen {
 namespace {
@@ -41,7 +41,7 @@ struct Desk {
   // A fresh sheet, shown, with the cursor on item 1.
   void Open() {
     form.reset();
-    form = std::make_unique<frmNewEntry>(state);
+    form = std::make_unique<frmNewEntry>(state, /*EditMode=*/false);
     if (!form->LoadSheet()) throw std::runtime_error("the sample question table gives no answer sheet");
     form->show();
     QApplication::processEvents();

@@ -17,9 +17,9 @@
 #include "app/app_state.h"
 #include "app/qt_services.h"
 #include "app/screen_conventions.h"
-#include "app/test_doubles.h"
 #include "screens/frmPresentQA.h"
 #include "store/client_table.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace {
@@ -66,15 +66,20 @@ void BM_EnterToNextItemPainted(benchmark::State& st) {
   const std::string sampleSounds = std::string(CALYXEN_BUILD_DIR) + "/sound";
   w.state.SoundPath = std::filesystem::is_directory(sampleSounds) ? sampleSounds : dir.path();
   w.state.Location.DataFile = dir / "DATA401.CX";
-  WriteBytes(w.state.DataFile, "");
+  WriteBytes(w.state.Location.DataFile, "");
   double worstMs = 0, sumMs = 0;
   int worstItem = 0;
   double worstCpuMs = 0;
   long items = 0;
+  std::vector<calyxen::QuestionRow> rows;
+  {
+    calyxen::Database db = calyxen::Database::Open(w.state.DatabasePath, true);
+    rows = calyxen::ReadPresentationRows(db, "English");
+  }
   for (auto _ : st) {
     calyxen::BeginNewClient(w.state.Table, std::chrono::year{2024} / 5 / 6);
     calyxen::frmPresentQA form(w.state, "English");
-    if (!form.Load()) {
+    if (!form.Load(rows)) {
       st.SkipWithError("the sample question table cannot be read");
       return;
     }

@@ -13,9 +13,9 @@
 #include "app/print_report.h"
 #include "app/qt_services.h"
 #include "app/screen_conventions.h"
-#include "app/test_doubles.h"
 #include "client_fixture.h"
 #include "screens/frmViewReport.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace {
@@ -63,11 +63,11 @@ struct Office {
     for (int slot = 1; slot <= kMaxClients; ++slot) {
       std::string answers(140, '1');
       for (int i = 0; i < 140; ++i) answers[static_cast<std::size_t>(i)] = (slot * 7 + i * 3) % 5 < 2 ? '1' : '2';
-      state.Clients[static_cast<std::size_t>(slot)] =
+      state.Table.Clients[static_cast<std::size_t>(slot)] =
           testing::MakeClient({.ClientName = "Client " + std::to_string(slot), .Responses = answers});
     }
-    state.ClientCount = kMaxClients;
-    state.CurrentClient = 1;
+    state.Table.ClientCount = kMaxClients;
+    state.Table.CurrentClient = 1;
   }
 };
 
@@ -94,7 +94,7 @@ struct PaintWatch : QObject {
 
 void BM_OpenViewer(benchmark::State& st) {
   Office office;
-  office.state.CurrentClient = 17;
+  office.state.Table.CurrentClient = 17;
   for (auto _ : st) {
     frmViewReport form(office.state);
     PaintWatch watch;

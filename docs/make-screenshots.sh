@@ -9,10 +9,8 @@
 #     NAME        make only these pictures (default: all)
 #   DISPLAY_NUM   the Xvfb display number to use (default 98)
 #
-# A screen that still stands in as a placeholder (src/app/child_screens.cpp) is skipped, and so
-# is every picture whose road passes through it. A road that no longer leads to its screen (a
-# window that does not appear) is reported, its old picture is kept, and the script ends with
-# status 1.
+# A road that no longer leads to its screen (a window that does not appear) is reported, its old
+# picture is kept, and the script ends with status 1.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -70,32 +68,18 @@ window_named() {
   return 1
 }
 
-# A screen still standing in as a placeholder, by its caption.
-placeholder() {
-  grep -qF "ShowPlaceholder(state, QStringLiteral(\"$1\")" "$root/src/app/child_screens.cpp"
-}
-
 failed=()
 made=()
-skipped=()
 
 # picture NAME "CAPTION|CAPTION..." STEP...
-#   CAPTIONs: the screens on the road (skipped while one is a placeholder).
+#   CAPTIONs: the screens on the road, for the reader.
 #   STEP: wait:TITLE (wait for that window, give it the keyboard; the picture shows this window),
 #         over:TITLE (the same for a window standing over it, which the picture shows on it),
 #         type:TEXT, sleep:SECONDS, or an xdotool key name (Tab, Return, Down, alt+o, ...).
 picture() {
-  local name=$1 road=$2
+  local name=$1  # $2, the road, only tells the reader
   shift 2
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $name "* ]]; then return 0; fi
-  local caption
-  IFS='|' read -r -a captions <<<"$road"
-  for caption in "${captions[@]}"; do
-    if [ -n "$caption" ] && placeholder "$caption"; then
-      skipped+=("$name ($caption is not there yet)")
-      return 0
-    fi
-  done
   fresh_site
   "$build/calyxen" --program-dir "$scratch/program" >"$scratch/program.log" 2>&1 &
   program_pid=$!
@@ -172,7 +156,6 @@ picture verification "Supervisor Options|Test Data Input Verification" "${superv
 picture delete-names "Supervisor Options" "${supervisor[@]}" alt+d
 
 echo "made: ${made[*]:-none}"
-[ ${#skipped[@]} -eq 0 ] || printf 'skipped: %s\n' "${skipped[@]}"
 if [ ${#failed[@]} -gt 0 ]; then
   printf 'FAILED: %s\n' "${failed[@]}" >&2
   exit 1

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -13,7 +14,18 @@ CalyxenForm::CalyxenForm(AppState& state, const QString& objectName, const QStri
     : QDialog(parent), state_(state), conventions_(new FormConventions(this)) {
   setObjectName(objectName);
   setWindowTitle(caption);
-  connect(conventions_, &FormConventions::chosen, this, [this](int index) { cmdMenuChoice_Click(index); });
+  connect(conventions_, &FormConventions::chosen, this, &CalyxenForm::Choose);
+}
+
+void CalyxenForm::Choose(int index) {
+  if (choosing_ || closed_) return;
+  const QScopedValueRollback atWork(choosing_, true);
+  cmdMenuChoice_Click(index);
+}
+
+void CalyxenForm::done(int result) {
+  closed_ = true;
+  QDialog::done(result);
 }
 
 namespace {
@@ -65,6 +77,7 @@ void CalyxenForm::SetMainFrame(QWidget* frame) {
 
 void CalyxenForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  closed_ = false;
   if (shown_) return;
   shown_ = true;
   // The whole content in view where the screen has room (a window's first size is otherwise cut

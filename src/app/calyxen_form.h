@@ -41,11 +41,17 @@ class CalyxenForm : public QDialog {
   // Runs the activation again after a child form has closed: choices reset, Activated().
   void Reactivate();
 
+  void done(int result) override;
+
  protected:
   // Esc or the window's close button: runs the escape choice, if the form has one.
   virtual void EscapePressed();
   // A menu choice was made (click, Enter or Space on its button).
   virtual void cmdMenuChoice_Click(int index) { (void)index; }
+  // Runs choice `index` as its button does. One Enter is one action: a choice made while another
+  // is still at work (a key taken in the middle of a slow step) or once the form has closed
+  // does nothing.
+  void Choose(int index);
   // The form has become active: first shown, or back from a child form (Reactivate).
   virtual void Activated() {}
 
@@ -61,6 +67,8 @@ class CalyxenForm : public QDialog {
   FormConventions* conventions_;
   int escapeChoice_ = -1;
   bool shown_ = false;
+  bool choosing_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace calyxen

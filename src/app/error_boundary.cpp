@@ -76,7 +76,7 @@ bool RunDiskStep(AppState& state, const std::function<void()>& step, const NotFo
 bool DataDiskStillThere(AppState& state, int records) {
   MouseBusy();
   const bool ok = CheckDataDisk(
-      state.Location, records < 0 ? state.ClientCount : records,
+      state.Location, records < 0 ? state.Table.ClientCount : records,
       [&state](DataDiskBox box) {
         MouseDefault();
         state.messages.Show(box == DataDiskBox::Changed ? kDataDiskChangedTitle : kDataDiskNotFoundTitle,
@@ -86,10 +86,6 @@ bool DataDiskStillThere(AppState& state, int records) {
       state.fs);
   MouseDefault();
   return ok;
-}
-
-bool SaveClientStep(AppState& state, int slot) {
-  return RunDiskStep(state, [&] { SaveClient(state.Table, slot, state.DataFile, state.fs); });
 }
 
 }  // namespace calyxen

@@ -38,7 +38,4 @@ bool RunDiskStep(AppState& state, const std::function<void()>& step, const NotFo
 // ahead of being counted.
 bool DataDiskStillThere(AppState& state, int records = -1);
 
-// SaveClient of `slot` as a disk step. True when the record is on the data disk.
-bool SaveClientStep(AppState& state, int slot);
-
 }  // namespace calyxen

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/frmMainMenu.h"
 #include "app/qt_services.h"
 #include "app/screen_conventions.h"
 #include "app/single_instance.h"
@@ -83,7 +82,8 @@ int main(int argc, char** argv) {
   calyxen::QtMessages messages;
   calyxen::ProgramFolder folder;
   try {
-    folder = calyxen::FindProgramFolder(calyxen::ProgramFolderPlacesFor(ProgramDirOption(QApplication::arguments()), argv[0]));
+    folder = calyxen::FindProgramFolder(
+        calyxen::ProgramFolderPlacesFor(ProgramDirOption(QApplication::arguments()), argv[0]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calyxen: %s\n", e.what());
     messages.Show("Calyxen", e.what(), calyxen::MsgIcon::Critical, calyxen::MsgButtons::Ok);
@@ -114,7 +114,6 @@ int main(int argc, char** argv) {
   calyxen::QtSoundPlayer sound;
   calyxen::QtFileChooser files;
   calyxen::AppState state(messages, clock, printer, sound, files);
-  state.instance = &instance;
   state.ProgramDir = programDir;
   if (!QDir(QString::fromStdString(state.ProgramDir)).exists()) {
     messages.Show("Calyxen", "The program folder " + state.ProgramDir + " does not exist.", calyxen::MsgIcon::Critical,
@@ -123,10 +122,11 @@ int main(int argc, char** argv) {
   }
   state.SettingsFile = calyxen::SiteFile(state.ProgramDir, calyxen::kSettingsFileName);
 
-  calyxen::frmMainMenu menu(state);
-  QObject::connect(&instance, &calyxen::SingleInstance::restoreRequested, &menu,
-                   &calyxen::frmMainMenu::RestoreFromOtherCopy);
-  QObject::connect(&menu, &calyxen::frmMainMenu::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-  if (!calyxen::Startup(state, menu)) return 0;
-  return QApplication::exec();
+  state.navigator = calyxen::ProgramNavigator(state);
+  QObject::connect(&instance, &calyxen::SingleInstance::restoreRequested, &app,
+                   [] { calyxen::RestoreProgramWindow(); });
+  const std::optional<calyxen::MenuStart> start = calyxen::Startup(state);
+  if (!start) return 0;
+  state.navigator->MainMenu(*start);  // until the program ends
+  return 0;
 }

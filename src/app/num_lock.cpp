@@ -31,7 +31,7 @@ struct X11 {
   }
 };
 
-constexpr unsigned long kNumLockKeysym = 0xff7f;  // XK_Num_Lock
+constexpr unsigned long kNumLockKeysym = 0xff7f;   // XK_Num_Lock
 constexpr unsigned int kUseCoreKeyboard = 0x0100;  // XkbUseCoreKbd
 
 }  // namespace

@@ -2,9 +2,6 @@
 
 #include <QApplication>
 #include <QProgressDialog>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <stdexcept>
 
@@ -34,27 +31,9 @@ std::string ReportPath(const AppState& state) { return SiteFile(state.ProgramDir
 
 // "client 3, Ann Smith" for the progress dialog and the boxes of a batch.
 std::string ClientLabel(const AppState& state, int slot) {
-  std::string name = Cp1252ToUtf8(state.Clients[static_cast<std::size_t>(slot)].ClientName.view());
+  std::string name = Cp1252ToUtf8(state.Table.Clients[static_cast<std::size_t>(slot)].ClientName.view());
   while (!name.empty() && name.back() == ' ') name.pop_back();
   return "client " + std::to_string(slot) + (name.empty() ? std::string() : ", " + name);
-}
-
-// A batch's scratch copy of one report: owner-only (it names the client), not flushed to the
-// device (it is removed when the batch ends, and a batch after a crash starts by removing it).
-void WriteScratchCopy(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) throw FileErrorFromErrno(errno, path);
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      ::close(fd);
-      throw FileErrorFromErrno(err, path, "write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) throw FileErrorFromErrno(errno, path, "write");
 }
 
 // Hourglass while the job is built; the normal pointer again however it ends.
@@ -142,15 +121,15 @@ BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<in
   progress.show();
 
   const std::string of = " of " + std::to_string(count) + ": ";
-  auto copyPath = [&](int n) { return SiteFile(state.ProgramDir, std::string(kReportCopyPrefix) + std::to_string(n)); };
-  int at = 0;               // the client the batch is working on
+  std::vector<std::string> copies;  // "temp" + n of report n
+  int at = 0;                       // the client the batch is working on
   bool composing = true;
   try {
     // Copies left by a batch that never ended (the power went) go first.
     RemoveReportCopies(state.ProgramDir, state.fs);
-    // Every report is composed before the first is printed, so a site file that stops one
-    // report stops the batch before any paper is used.
-    std::string last;
+    // Every report is composed and copied aside before the first is printed, so a site file that
+    // stops one report stops the batch before any paper is used. REPORT.PRN ends up holding the
+    // last report composed, as after any run of the pipeline.
     for (int n = 1; n <= count; ++n) {
       if (progress.wasCanceled()) {
         outcome.cancelled = true;
@@ -158,14 +137,12 @@ BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<in
       }
       at = clients[static_cast<std::size_t>(n - 1)];
       show(n - 1, "Preparing report " + std::to_string(n) + of + ClientLabel(state, at));
-      if (at < 1 || at > state.ClientCount)
+      if (at < 1 || at > state.Table.ClientCount)
         throw std::out_of_range("client " + std::to_string(at) + " is not on the data disk");
-      state.CurrentClient = static_cast<std::int16_t>(at);
-      last = ComposeClientReport(state.ProgramDir, state.Clients[static_cast<std::size_t>(at)], at, state.fs).bytes;
-      WriteScratchCopy(copyPath(n), last);
+      state.Table.CurrentClient = static_cast<std::int16_t>(at);
+      ProduceReport(state.ProgramDir, state.Table, at, state.fs);
+      copies.push_back(CopyReport(state.ProgramDir, n, state.fs));
     }
-    // REPORT.PRN ends up holding the last report composed, as after any run of the pipeline.
-    if (!last.empty()) state.fs.ReplaceFile(ReportPath(state), last);
     composing = false;
     for (int n = 1; n <= count && !outcome.cancelled; ++n) {
       if (progress.wasCanceled()) {
@@ -174,7 +151,7 @@ BatchOutcome PrintReports(AppState& state, QWidget* parent, const std::vector<in
       }
       at = clients[static_cast<std::size_t>(n - 1)];
       show(count + n - 1, "Printing report " + std::to_string(n) + of + ClientLabel(state, at));
-      PrintReportFile(state, copyPath(n));
+      PrintReportFile(state, copies[static_cast<std::size_t>(n - 1)]);
       ++outcome.printed;
     }
     if (!outcome.cancelled) show(2 * count, "Done");

@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,10 +16,10 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -79,7 +80,9 @@ MsgResult QtMessages::Show(const std::string& title, const std::string& text, Ms
     default: break;
   }
   // Closed from the title bar: the answer that goes nowhere.
-  return buttons == MsgButtons::Ok ? MsgResult::Ok : buttons == MsgButtons::OkCancel ? MsgResult::Cancel : MsgResult::No;
+  return buttons == MsgButtons::Ok         ? MsgResult::Ok
+         : buttons == MsgButtons::OkCancel ? MsgResult::Cancel
+                                           : MsgResult::No;
 }
 
 void QtMessages::Beep() { QApplication::beep(); }
@@ -88,6 +91,15 @@ std::chrono::year_month_day SystemClock::Today() {
   const QDate d = QDate::currentDate();
   return std::chrono::year_month_day{std::chrono::year{d.year()}, std::chrono::month{static_cast<unsigned>(d.month())},
                                      std::chrono::day{static_cast<unsigned>(d.day())}};
+}
+
+std::chrono::local_seconds SystemClock::Now() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  using namespace std::chrono;
+  return local_days{year{d.year()} / static_cast<unsigned>(d.month()) / static_cast<unsigned>(d.day())} +
+         hours{t.hour()} + minutes{t.minute()} + seconds{t.second()};
 }
 
 // ---- Printer ------------------------------------------------------------------------------------
@@ -124,8 +136,8 @@ void QtPrinter::StartJob(const PrintJob& job) {
     // The pages go to an owner-only scratch file in the same folder (a report is confidential),
     // renamed over the PDF asked for once the job has ended well.
     const QFileInfo target(QString::fromStdString(job.pdfFile));
-    scratchTemplate = target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() +
-                      QStringLiteral("-XXXXXX.pdf");
+    scratchTemplate =
+        target.absolutePath() + QStringLiteral("/.") + target.completeBaseName() + QStringLiteral("-XXXXXX.pdf");
   } else {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
@@ -142,10 +154,10 @@ void QtPrinter::StartJob(const PrintJob& job) {
   QTemporaryFile scratch(scratchTemplate);
   scratch.setAutoRemove(false);
   if (!scratch.open()) {
-    Abort(PrinterError(false, job.pdfFile.empty() ? "The print job cannot be prepared: " +
-                                                        scratch.errorString().toStdString()
-                                                  : "The file " + job.pdfFile + " cannot be written: " +
-                                                        scratch.errorString().toStdString()));
+    Abort(PrinterError(false,
+                       job.pdfFile.empty()
+                           ? "The print job cannot be prepared: " + scratch.errorString().toStdString()
+                           : "The file " + job.pdfFile + " cannot be written: " + scratch.errorString().toStdString()));
   }
   pdfTemp_ = QFile::encodeName(scratch.fileName()).toStdString();
   pdfTarget_ = job.pdfFile;
@@ -164,7 +176,7 @@ void QtPrinter::StartJob(const PrintJob& job) {
   painter_ = std::make_unique<QPainter>();
   if (!painter_->begin(printer_.get())) {
     Abort(PrinterError(false, job.pdfFile.empty() ? "The printer refused the print job."
-                                                   : "The file " + job.pdfFile + " cannot be written."));
+                                                  : "The file " + job.pdfFile + " cannot be written."));
   }
   QFont font(QString::fromStdString(job.fontName));
   font.setStyleHint(QFont::TypeWriter);
@@ -204,8 +216,8 @@ void QtPrinter::NewPage() {
 void QtPrinter::EndJob() {
   if (!painter_) throw PrinterError(false, "No print job is open.");
   const bool ended = painter_->end();
-  const bool failed = !ended || printer_->printerState() == QPrinter::Error ||
-                      printer_->printerState() == QPrinter::Aborted;
+  const bool failed =
+      !ended || printer_->printerState() == QPrinter::Error || printer_->printerState() == QPrinter::Aborted;
   painter_.reset();
   printer_.reset();
   if (failed) {
@@ -316,8 +328,8 @@ void QtPrinter::CopyToPort(const std::string& file, const std::string& port) {
   // A printer queue: "lp" hands the bytes over unchanged with -o raw. No shell is involved, so a
   // queue name cannot change the command.
   const QString lp = QStandardPaths::findExecutable(QStringLiteral("lp"));
-  if (lp.isEmpty()) throw PrinterError(false, "The lp command is not installed, so the printer queue " + port +
-                                                  " cannot be reached.");
+  if (lp.isEmpty())
+    throw PrinterError(false, "The lp command is not installed, so the printer queue " + port + " cannot be reached.");
   QProcess process;
   process.start(lp, {QStringLiteral("-d"), QString::fromStdString(port), QStringLiteral("-o"), QStringLiteral("raw"),
                      QStringLiteral("-t"), QStringLiteral("Calyxen client report"), QStringLiteral("--"),
@@ -394,6 +406,14 @@ std::optional<std::string> QtFileChooser::SaveFileName(QWidget* parent, const st
                                                     QString::fromStdString(suggested), QString::fromStdString(filter));
   if (name.isEmpty()) return std::nullopt;
   return name.toStdString();
+}
+
+std::optional<std::string> QtFileChooser::ExistingFolder(QWidget* parent, const std::string& caption,
+                                                         const std::string& start) {
+  const QString folder =
+      QFileDialog::getExistingDirectory(parent, QString::fromStdString(caption), QString::fromStdString(start));
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toStdString();
 }
 
 }  // namespace calyxen

@@ -22,6 +22,7 @@ class QtMessages : public Messages {
 class SystemClock : public Clock {
  public:
   std::chrono::year_month_day Today() override;
+  std::chrono::local_seconds Now() override;
 };
 
 // The system printer through Qt printing, or a PDF file written beside its final name and renamed
@@ -47,7 +48,7 @@ class QtPrinter : public PrinterService {
   std::unique_ptr<QPrinter> printer_;
   std::string pdfTarget_;  // the PDF asked for; the pages go to pdfTemp_ beside it until EndJob
   std::string pdfTemp_;
-  std::string queue_;     // the system printer a job goes to (empty: a PDF file)
+  std::string queue_;  // the system printer a job goes to (empty: a PDF file)
   std::string jobTitle_;
   std::unique_ptr<QPainter> painter_;
   ReportPageLayout layout_;  // where the lines go on the sheet, in points
@@ -77,7 +78,7 @@ class QtSoundPlayer : public QObject, public SoundPlayer {
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* output_ = nullptr;
   std::function<void(const SoundError&)> handler_;
-  QString next_;           // the file to play once the player is changed; empty: silence
+  QString next_;  // the file to play once the player is changed; empty: silence
   bool scheduled_ = false;
 };
 
@@ -85,6 +86,8 @@ class QtFileChooser : public FileChooser {
  public:
   std::optional<std::string> SaveFileName(QWidget* parent, const std::string& caption, const std::string& suggested,
                                           const std::string& filter) override;
+  std::optional<std::string> ExistingFolder(QWidget* parent, const std::string& caption,
+                                            const std::string& start) override;
 };
 
 }  // namespace calyxen

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QGroupBox>
-#include <QListWidget>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyleFactory>
@@ -69,9 +69,7 @@ MsgPanel::MsgPanel(QWidget* parent) : QLabel(parent) {
   setLineWidth(2);
   setMargin(4);
   setMinimumHeight(Twips(420));
-  QFont f = font();
-  f.setPointSize(11);
-  setFont(f);
+  SetFontSize(this, 11);
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -160,9 +158,7 @@ MenuChoice::MenuChoice(int index, const QString& caption, QWidget* parent, const
   button_->setProperty("index", index);
   button_->setAutoDefault(false);
   button_->setMinimumHeight(Twips(600));
-  QFont f = button_->font();
-  f.setPointSize(12);
-  button_->setFont(f);
+  SetFontSize(button_, 12);
   setFocusProxy(button_);
   ShowSelected(false);
 
@@ -181,9 +177,7 @@ MenuChoice::MenuChoice(int index, const QString& caption, QWidget* parent, const
 
 void MenuChoice::ShowSelected(bool selected) {
   if (!button_) return;  // still being built
-  QFont f = button_->font();
-  f.setBold(selected);
-  button_->setFont(f);
+  SetBold(button_, selected);
 }
 
 FormConventions::FormConventions(QWidget* form) : QObject(form), form_(form), msgPanel_(new MsgPanel(form)) {
@@ -222,11 +216,11 @@ void FormConventions::AttachHelp(QWidget* field, std::function<QString()> help, 
   auto* tracker = new FocusTracker(field);
   QPointer<QLabel> label(caption);
   connect(tracker, &FocusTracker::gotFocus, this, [this, help, label] {
-    if (label) SetCaptionBold(label, true);
+    if (label) SetBold(label, true);
     msgPanel_->setText(help());
   });
   connect(tracker, &FocusTracker::lostFocus, this, [this, label] {
-    if (label) SetCaptionBold(label, false);
+    if (label) SetBold(label, false);
     msgPanel_->clear();
   });
 }
@@ -315,12 +309,13 @@ void CenterFrame(QWidget* frame) {
 
 void MouseBusy() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QApplication::processEvents();
+  // A second Enter pressed during a slow step must not start the step again inside itself.
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void MouseDefault() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  QApplication::processEvents();
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 ChoicePanel* FindMenuChoice(QWidget* form, int i) {
@@ -347,7 +342,7 @@ void ClearInfoLabels(int n, QWidget* form) {
   if (!form) return;
   for (int i = 0; i <= n; ++i) {
     for (auto* label : form->findChildren<QLabel*>(QStringLiteral("lblInfo%1").arg(i))) {
-      if (label->window() == form->window()) SetCaptionBold(label, false);
+      if (label->window() == form->window()) SetBold(label, false);
     }
   }
 }
@@ -367,24 +362,47 @@ void SelectAllText() {
   }
 }
 
-ClientListFrame MakeClientListFrame(QWidget* parent) {
+ClientListFrame MakeClientListFrame(FormConventions& conventions, QWidget* parent, std::function<bool()> passOn) {
   auto* frame = new QGroupBox(QStringLiteral("Client List"), parent);
   frame->setObjectName(QStringLiteral("fraClient"));
-  QFont ff = frame->font();
-  ff.setPointSize(11);
-  frame->setFont(ff);
+  SetFontSize(frame, 11);
   SetListFrameLook(frame, false);
   auto* list = new QListWidget(frame);
   list->setObjectName(QStringLiteral("lbNameDisplay"));
-  QFont lf(QStringLiteral("Liberation Mono"));
-  lf.setStyleHint(QFont::Monospace);
-  lf.setPointSize(10);
-  lf.setBold(false);  // the frame's caption turns bold, the list does not
-  list->setFont(lf);
+  QFont names = NameFont(10);
+  names.setBold(false);  // the frame's caption turns bold, the list does not
+  list->setFont(names);
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(list);
+
+  auto* focus = new FocusTracker(list);
+  QObject::connect(focus, &FocusTracker::gotFocus, &conventions, [&conventions, frame, passOn] {
+    if (passOn && passOn()) return;
+    SetListFrameLook(frame, true);
+    conventions.SetHelp(QStringLiteral("Use up or down arrow keys or mouse to select client."));
+  });
+  QObject::connect(focus, &FocusTracker::lostFocus, &conventions, [&conventions, frame] {
+    SetListFrameLook(frame, false);
+    conventions.SetHelp(QString());
+  });
   return {frame, list};
+}
+
+void FillClientList(QListWidget* list, const ClientTable& table) {
+  list->clear();
+  for (int slot = 1; slot <= table.ClientCount; ++slot)
+    list->addItem(QString::fromStdString(ClientListLine(table, slot)));
+}
+
+SelectionFrame MakeSelectionFrame(const QString& title) {
+  auto* frame = new QGroupBox(title);
+  frame->setObjectName(QStringLiteral("fraSelectMethod"));
+  SetFontSize(frame, 12);
+  auto* column = new QVBoxLayout(frame);
+  column->setContentsMargins(Twips(360), Twips(360), Twips(360), Twips(300));
+  column->setSpacing(Twips(180));
+  return {frame, column};
 }
 
 void SetListFrameLook(QWidget* frame, bool selected) {
@@ -398,15 +416,27 @@ void SetListFrameLook(QWidget* frame, bool selected) {
                                 selected ? QStringLiteral("black") : QStringLiteral("white"),
                                 selected ? QStringLiteral("bold") : QStringLiteral("normal")));
   frame->setProperty("selected", selected);
-  QFont f = frame->font();
-  f.setBold(selected);
-  frame->setFont(f);
+  SetBold(frame, selected);
 }
 
-void SetCaptionBold(QLabel* caption, bool bold) {
-  QFont f = caption->font();
+void SetFontSize(QWidget* widget, int pointSize, std::optional<bool> bold) {
+  QFont f = widget->font();
+  f.setPointSize(pointSize);
+  if (bold) f.setBold(*bold);
+  widget->setFont(f);
+}
+
+void SetBold(QWidget* widget, bool bold) {
+  QFont f = widget->font();
   f.setBold(bold);
-  caption->setFont(f);
+  widget->setFont(f);
+}
+
+QFont NameFont(int pointSize) {
+  QFont f(QStringLiteral("Liberation Mono"));
+  f.setStyleHint(QFont::Monospace);
+  f.setPointSize(pointSize);
+  return f;
 }
 
 void ApplyProgramLook() {

@@ -12,10 +12,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+
+#include "store/client_table.h"
 
 class QGroupBox;
 class QKeyEvent;
 class QListWidget;
+class QVBoxLayout;
 
 namespace calyxen {
 
@@ -106,8 +110,8 @@ struct ChoiceOptions {
   ChoiceKeys keys = ChoiceKeys::SwallowArrows;
   bool exclusive = false;  // getting the focus resets every other choice first (SelectMenuChoice)
   PanelLook look = PanelLook::Panel3D;
-  QString buttonName;      // default cmdMenuChoice<index>
-  QString panelName;       // default sspMenuChoice<index> (shpMenuChoice<index> for a shape)
+  QString buttonName;  // default cmdMenuChoice<index>
+  QString panelName;   // default sspMenuChoice<index> (shpMenuChoice<index> for a shape)
 };
 
 // sspMenuChoice(i) with cmdMenuChoice(i) inside: blue panel and normal caption, cyan panel and
@@ -194,6 +198,7 @@ void FitToScreen(QWidget* form);
 // Places a form's main frame: centred across, its top 500 twips above the true centre.
 void CenterFrame(QWidget* frame);
 // Hourglass pointer / normal pointer; each lets pending window events run so the change shows.
+// Keys and clicks wait meanwhile: they are taken once the step is done, never in the middle of it.
 void MouseBusy();
 void MouseDefault();
 // Menu choice i (0..n) of a form, or nullptr.
@@ -206,18 +211,42 @@ void SelectMenuChoice(QWidget* form, int n, int k);
 void ClearInfoLabels(int n, QWidget* form = nullptr);
 // Selects the whole text of the focused control; a control without text selection is skipped.
 void SelectAllText();
-constexpr bool InRange(std::int16_t value, std::int16_t low, std::int16_t high) { return low <= value && value <= high; }
+constexpr bool InRange(std::int16_t value, std::int16_t low, std::int16_t high) {
+  return low <= value && value <= high;
+}
 // The look of a frame that surrounds a list: cyan with a black bold caption while the list has
 // the focus, blue with a white caption otherwise.
 void SetListFrameLook(QWidget* frame, bool selected);
-// The "Client List" frame with its list of clients in a fixed-width font, frame unlit, list inside.
+
+// ---- Builders of what the forms share -------------------------------------------------------------
+
+// The widget's font in `pointSize` points, and bold or not when `bold` is given; the rest of the
+// font as it was.
+void SetFontSize(QWidget* widget, int pointSize, std::optional<bool> bold = std::nullopt);
+// The widget's font bold (a caption whose field has the focus, a lit choice's text) or not.
+void SetBold(QWidget* widget, bool bold);
+// The fixed-pitch font the client names are shown in, so their 25 characters line up.
+QFont NameFont(int pointSize);
+
+// The "Client List" frame with its list of clients, unlit. While the list has the focus the frame
+// is lit and the help line says how to choose a client. `passOn`, when given, runs first as the
+// list gets the focus; true means it moved the focus on (a list with nobody in it): nothing is lit.
 struct ClientListFrame {
   QGroupBox* frame;
   QListWidget* list;
 };
-ClientListFrame MakeClientListFrame(QWidget* parent);
-// A caption label in bold (its field has the focus) or normal weight.
-void SetCaptionBold(QLabel* caption, bool bold);
+ClientListFrame MakeClientListFrame(FormConventions& conventions, QWidget* parent, std::function<bool()> passOn = {});
+// The list's lines: one per client of the table, the slot + "-" + the 25-character name.
+void FillClientList(QListWidget* list, const ClientTable& table);
+
+// The frame "fraSelectMethod" of the two selection screens, captioned `title`, with the column
+// its choices go into.
+struct SelectionFrame {
+  QGroupBox* frame;
+  QVBoxLayout* column;
+};
+SelectionFrame MakeSelectionFrame(const QString& title);
+
 // The program's window style and fonts, set once before the first form.
 void ApplyProgramLook();
 

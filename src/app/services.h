@@ -35,6 +35,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::chrono::year_month_day Today() = 0;
+  // The office's local date and time, to the second.
+  virtual std::chrono::local_seconds Now() = 0;
 };
 
 // ---- Printer ------------------------------------------------------------------------------------
@@ -113,6 +115,9 @@ class FileChooser {
   // Asks where to save a file; nothing when the user cancels. `filter` as "PDF files (*.pdf)".
   virtual std::optional<std::string> SaveFileName(QWidget* parent, const std::string& caption,
                                                   const std::string& suggested, const std::string& filter) = 0;
+  // Asks for an existing folder, starting at `start`; nothing when the user cancels.
+  virtual std::optional<std::string> ExistingFolder(QWidget* parent, const std::string& caption,
+                                                    const std::string& start) = 0;
 };
 
 }  // namespace calyxen

@@ -1,9 +1,11 @@
 #include "app/single_instance.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMainWindow>
 #include <QStandardPaths>
 
 namespace calyxen {
@@ -69,6 +71,21 @@ void SingleInstance::OnConnection() {
     };
     connect(socket, &QLocalSocket::readyRead, this, readMessages);
     readMessages();
+  }
+}
+
+void RestoreProgramWindow() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* main = qobject_cast<QMainWindow*>(window);
+    if (!main || (!main->isVisible() && !main->isMinimized())) continue;
+    if (main->isMinimized()) main->showNormal();
+    main->show();
+    main->raise();
+    main->activateWindow();
+  }
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
   }
 }
 

@@ -42,4 +42,9 @@ class SingleInstance : public QObject {
   QLocalServer server_;
 };
 
+// Brings this copy's window forward, as a later copy asks: the main window restored, raised and
+// active, and a form open over it in front again. Before the main window is shown (during
+// start-up) only the form in front is raised.
+void RestoreProgramWindow();
+
 }  // namespace calyxen

@@ -1,12 +1,7 @@
 #include "app/startup.h"
 
-#include <QApplication>
-
 #include "app/app_state.h"
 #include "app/error_boundary.h"
-#include "app/frmAbout.h"
-#include "app/frmDriveSelect.h"
-#include "app/frmMainMenu.h"
 #include "app/screen_conventions.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
@@ -41,54 +36,37 @@ std::string SettingsNotWritableText(const std::string& programDir, const FileErr
                     "folder this user may write to.  Click OK to try again or Cancel to end the program."});
 }
 
-bool Startup(AppState& state, frmMainMenu& menu) {
+std::optional<MenuStart> Startup(AppState& state) {
   MouseBusy();
   state.DatabasePath = SiteFile(state.ProgramDir, kDatabaseFileName);
   // The question database needs no engine set-up of its own; the workgroup entry of CX.ini is
   // still kept current for sites that share the file with other tools.
-  if (!WriteSettingsAtStart(state)) return false;
-  if (!RunDiskStep(state, [&] { state.SoundPath = GetINISndPath(state.SettingsFile, state.fs); })) return false;
+  if (!WriteSettingsAtStart(state)) return std::nullopt;
+  if (!RunDiskStep(state, [&] { state.SoundPath = GetINISndPath(state.SettingsFile, state.fs); })) return std::nullopt;
 
   MouseDefault();
-  if (DriveSelect(state, true) != DriveSelectResult::Accepted) return false;
+  if (state.navigator->DriveSelect(true, nullptr) != DriveSelectResult::Accepted) return std::nullopt;
 
   if (!RunDiskStep(state, [&] {
-        const std::string field = ReadFirstField(state.RunFile, state.fs);
-        state.LogoVariant = field.empty() ? ' ' : field.front();
+        const std::string field = ReadFirstField(state.Location.RunFile, state.fs);
+        state.Location.LogoVariant = field.empty() ? ' ' : field.front();
       }))
-    return false;
-  menu.SetLogo(state.LogoVariant);
-  state.RefreshClientList = true;
+    return std::nullopt;
 
-  frmAbout splash(state);
-  splash.Splash = true;
-  splash.show();
-  while (!splash.FadeDone()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (!RunDiskStep(state, [&] { LoadClients(state.Table, state.DataFile, state.fs); })) return false;
-  splash.Unload();
+  // The clients are loaded again while the splash stands, once its reveal has finished.
+  if (!state.navigator->Splash(
+          [&] { return RunDiskStep(state, [&] { LoadClients(state.Table, state.Location.DataFile, state.fs); }); }))
+    return std::nullopt;
 
-  menu.setWindowTitle(QStringLiteral("Calyxen"));
-  FitToScreen(&menu);
-  menu.show();
-  if (!menu.isMaximized()) CenterForm(&menu);
-  menu.raise();
-  menu.activateWindow();
-  FillCodeTables(state.Codes);
-  menu.Activate();
-  bool numLock = true;
+  MenuStart start;
   if (!RunDiskStep(state, [&] {
-        numLock = GetNumLockSetting(state.SettingsFile, state.fs);
+        start.NumLock = GetNumLockSetting(state.SettingsFile, state.fs);
         state.PrintDOS = GetPrintDOSSetting(state.SettingsFile, state.fs);
       }))
-    return false;
-  menu.SetNumLockFlag(numLock);
-  menu.ShowPrintDOS(state.PrintDOS);
-  state.RefreshClientList = true;
-  menu.SetMenuActive(true);
+    return std::nullopt;
   SetSectionBounds(state.SectionBounds);
-  menu.FocusClientList();
   MouseDefault();
-  return true;
+  return start;
 }
 
 }  // namespace calyxen

@@ -1,7 +1,6 @@
-// The name-deletion dialogue: the warning, the data-disk check, every name scrambled at once
-// (store/name_deletion.h), the report files that still hold names removed, "Process complete".
+#include "screens/DelNames.h"
+
 #include "app/app_state.h"
-#include "app/child_screens.h"
 #include "app/error_boundary.h"
 #include "app/screen_conventions.h"
 #include "report/report.h"
@@ -11,32 +10,30 @@
 namespace calyxen {
 
 std::string DelNamesWarningText() {
-  return JoinLines({"You are about to delete the Client Name from", "all tests on this diskette. This should not be done",
+  return JoinLines({"You are about to delete the Client Name from",
+                    "all tests on this diskette. This should not be done",
                     "until you have printed all reports and are finished", "with this diskette and ready to return it.",
                     "", "Are you SURE you want to do this?"});
 }
 
-void DelNames(AppState& state, QWidget* parent) {
-  if (state.standIns.DelNames) return state.standIns.DelNames(state, parent);
-  state.ProceedFlag = false;
-  if (state.messages.Show("WARNING!", DelNamesWarningText(), MsgIcon::Critical, MsgButtons::YesNoDefaultNo) != MsgResult::Yes)
-    return;
-  if (!DataDiskStillThere(state)) return;
+NameDeletionOutcome DelNames(AppState& state, QWidget*) {
+  if (state.messages.Show("WARNING!", DelNamesWarningText(), MsgIcon::Critical, MsgButtons::YesNoDefaultNo) !=
+      MsgResult::Yes)
+    return NameDeletionOutcome::Declined;
+  if (!DataDiskStillThere(state)) return NameDeletionOutcome::NotDeleted;
 
   MouseBusy();
   // All names or none: the data file is replaced whole, and the table follows only once it is.
-  const bool done =
-      RunDiskStep(state, [&] { DeleteNames(state.Table, state.DataFile, state.fs); });
+  const bool done = RunDiskStep(state, [&] { DeleteNames(state.Table, state.Location.DataFile, state.fs); });
   // The last report and the batch copies beside the program hold names too.
   const bool reportsGone = done && Guard(state, [&] {
-    state.fs.Remove(SiteFile(state.ProgramDir, kReportFileName));
-    RemoveReportCopies(state.ProgramDir, state.fs);
-  });
+                             state.fs.Remove(SiteFile(state.ProgramDir, kReportFileName));
+                             RemoveReportCopies(state.ProgramDir, state.fs);
+                           });
   MouseDefault();
-  if (!done) return;
+  if (!done) return NameDeletionOutcome::NotDeleted;
   if (reportsGone) state.messages.Show("", "Process complete. Press Enter to continue.", MsgIcon::None, MsgButtons::Ok);
-  state.ProceedFlag = reportsGone;
-  state.RefreshClientList = true;
+  return NameDeletionOutcome::Deleted;
 }
 
 }  // namespace calyxen

@@ -7,18 +7,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <stdexcept>
 
 #include "app/app_state.h"
-#include "app/child_screens.h"
+#include "app/client_save.h"
 #include "app/error_boundary.h"
 #include "store/client_table.h"
 #include "store/cp1252.h"
 
 namespace calyxen {
 namespace {
+
+static_assert(frmClientInfo::kFieldCount == kClientFieldCount, "the form's fields are the core's, in its order");
 
 constexpr const char* kTitle = "Calyxen";
 
@@ -33,23 +36,21 @@ const FieldText kFields[frmClientInfo::kFieldCount] = {
      "Enter client's name. Press Enter to continue."},
     {"txtAge", "Age:", "Type age in years or N for not available, then press Enter.",
      "Enter age of client in number of years. Press Enter to continue."},
-    {"mebDateOfBirth", "Date of Birth:",
-     "Type date of birth in the form mm/dd/yyyy or N for not available, then press Enter.",
+    {"mebDateOfBirth",
+     "Date of Birth:", "Type date of birth in the form mm/dd/yyyy or N for not available, then press Enter.",
      "Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. Press Enter to continue."},
     {"cmbGender", "Sex:", "Use up or down arrow keys to select sex or N/A for not available, then press Enter.",
      "Press down arrow to select sex or N for not available. Press Enter to continue."},
     {"cmbRace", "Ethnicity (Race):",
      "Use up or down arrow keys to select ethnicity/race or N/A for not available, then press Enter.",
      "Press down arrow to select ethnicity. Press Enter to continue."},
-    {"cmbEducation", "Education:",
-     "Use up or down arrow keys to select education level or N/A for not available, then press Enter.",
+    {"cmbEducation",
+     "Education:", "Use up or down arrow keys to select education level or N/A for not available, then press Enter.",
      "Press down arrow to select education level. Press Enter to continue."},
     {"cmbMarital", "Marital Status:",
      "Use up or down arrow keys to select marital status or N/A for not available, then press Enter.",
      "Press down arrow key to select marital status. Press Enter to continue."},
 };
-
-constexpr int kEditLimit = 3;
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -61,38 +62,36 @@ QString TypedText(const QKeyEvent* event) {
   return text;
 }
 
-QString FromStored(std::string_view bytes) { return QString::fromStdString(Cp1252ToUtf8(bytes)); }
 std::string ToStored(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 }  // namespace
 
-frmClientInfo::frmClientInfo(AppState& state, QWidget* parent)
-    : CalyxenForm(state, QStringLiteral("frmClientInfo"), QStringLiteral("Client Information"), parent) {
-  auto* frClient = new QFrame(this);
-  frClient->setObjectName(QStringLiteral("frClient"));
-  frClient->setFrameStyle(QFrame::Box | QFrame::Plain);
-  QFont font = frClient->font();
-  font.setPointSize(12);
-  frClient->setFont(font);
+frmClientInfo::frmClientInfo(AppState& state, bool EditMode, QWidget* parent)
+    : CalyxenForm(state, QStringLiteral("frmClientInfo"), QStringLiteral("Client Information"), parent),
+      editMode_(EditMode) {
+  auto* frame = new QFrame(this);
+  frame->setObjectName(QStringLiteral("frClient"));
+  frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  SetFontSize(frame, 12);
 
   auto* grid = new QGridLayout;
   grid->setHorizontalSpacing(Twips(200));
   grid->setVerticalSpacing(Twips(140));
-  txtName_ = new QLineEdit(frClient);
-  txtName_->setMaxLength(25);
-  txtName_->setMinimumWidth(Twips(4200));
-  txtAge_ = new QLineEdit(frClient);
-  txtAge_->setMaxLength(2);
-  txtAge_->setFixedWidth(Twips(800));
-  mebDateOfBirth_ = new QLineEdit(frClient);
+  nameField_ = new QLineEdit(frame);
+  nameField_->setMaxLength(25);
+  nameField_->setMinimumWidth(Twips(4200));
+  ageField_ = new QLineEdit(frame);
+  ageField_->setMaxLength(2);
+  ageField_->setFixedWidth(Twips(800));
+  birthDateField_ = new QLineEdit(frame);
   // The first place takes a letter (for "N") or a digit, upper-cased; the rest are digits.
-  mebDateOfBirth_->setInputMask(QStringLiteral(">N9/99/9999;_"));
-  mebDateOfBirth_->setFixedWidth(Twips(1900));
-  fields_[Name] = txtName_;
-  fields_[Age] = txtAge_;
-  fields_[DateOfBirth] = mebDateOfBirth_;
+  birthDateField_->setInputMask(QStringLiteral(">N9/99/9999;_"));
+  birthDateField_->setFixedWidth(Twips(1900));
+  fields_[Name] = nameField_;
+  fields_[Age] = ageField_;
+  fields_[DateOfBirth] = birthDateField_;
   for (int f = Gender; f <= Marital; ++f) {
-    auto* combo = new QComboBox(frClient);
+    auto* combo = new QComboBox(frame);
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);  // the typed text is matched by the list's own rules
@@ -108,17 +107,17 @@ frmClientInfo::frmClientInfo(AppState& state, QWidget* parent)
     fields_[f] = combo;
   }
   for (int f = 0; f < kFieldCount; ++f) {
-    auto* label = new QLabel(QString::fromLatin1(kFields[f].caption), frClient);
-    label->setObjectName(QStringLiteral("lblInfo%1").arg(f));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblInfo_[f] = label;
+    auto* caption = new QLabel(QString::fromLatin1(kFields[f].caption), frame);
+    caption->setObjectName(QStringLiteral("lblInfo%1").arg(f));
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    captions_[f] = caption;
     QWidget* field = fields_[f];
     field->setObjectName(QString::fromLatin1(kFields[f].name));
     field->setFocusPolicy(Qt::StrongFocus);
     field->installEventFilter(this);
-    grid->addWidget(label, f, 0);
+    grid->addWidget(caption, f, 0);
     grid->addWidget(field, f, 1, Qt::AlignLeft);
-    AttachHelp(field, QString::fromLatin1(kFields[f].help), label);
+    AttachHelp(field, QString::fromLatin1(kFields[f].help), caption);
     auto* tracker = new FocusTracker(field);
     connect(tracker, &FocusTracker::gotFocus, this, [] {
       SelectAllText();
@@ -134,15 +133,14 @@ frmClientInfo::frmClientInfo(AppState& state, QWidget* parent)
 
   auto* choicesRow = new QHBoxLayout;
   choicesRow->setSpacing(Twips(360));
-  MenuChoice* ok = AddChoice(0, QStringLiteral("Information OK"), OkHelp(), frClient);
-  MenuChoice* cancel =
-      AddChoice(1, QStringLiteral("Cancel Input"), QStringLiteral("Cancel information input and return to Main Menu."),
-                frClient);
+  MenuChoice* ok = AddChoice(0, QStringLiteral("Information OK"), OkHelp(), frame);
+  MenuChoice* cancel = AddChoice(1, QStringLiteral("Cancel Input"),
+                                 QStringLiteral("Cancel information input and return to Main Menu."), frame);
   for (MenuChoice* c : {ok, cancel}) {
     c->setMinimumWidth(Twips(3000));
     choicesRow->addWidget(c);
   }
-  auto* column = new QVBoxLayout(frClient);
+  auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(Twips(400), Twips(300), Twips(400), Twips(300));
   column->setSpacing(Twips(360));
   column->addLayout(grid);
@@ -153,22 +151,8 @@ frmClientInfo::frmClientInfo(AppState& state, QWidget* parent)
   QWidget::setTabOrder(fields_[Marital], ok->button());
   QWidget::setTabOrder(ok->button(), cancel->button());
 
-  SetMainFrame(frClient);
+  SetMainFrame(frame);
   resize(Twips(10800), Twips(8000));
-}
-
-bool frmClientInfo::EditMode() const { return state_.EditMode; }
-
-void frmClientInfo::SetEditMode(bool editing) {
-  state_.EditMode = editing;
-  editMode_ = editing;
-  // Each opening starts from no reference values and no stored edit count.
-  reference_ = {};
-  storedEditCount_.clear();
-  if (!editing) {
-    editCount_ = 0;
-    nameDeleted_ = 0;
-  }
 }
 
 QComboBox* frmClientInfo::ComboOf(Field f) const { return f >= Gender ? combos_[f - Gender] : nullptr; }
@@ -186,40 +170,38 @@ std::optional<int> frmClientInfo::SelectedCode(Field f) const {
   return MatchCombo(ComboKind(f), ComboOf(f)->currentText().toStdString());
 }
 
-QString frmClientInfo::CurrentValue(Field f) const {
-  if (f < Gender) return static_cast<QLineEdit*>(fields_[f])->text();
-  const auto code = SelectedCode(f);
-  return code ? QString::number(*code) : QString();
+ClientFormFields frmClientInfo::CurrentFields() const {
+  return {nameField_->text().toStdString(),
+          ageField_->text().toStdString(),
+          birthDateField_->text().toStdString(),
+          SelectedCode(Gender),
+          SelectedCode(Race),
+          SelectedCode(Education),
+          SelectedCode(Marital)};
 }
 
 // ---- Opening ---------------------------------------------------------------------------------
 
 void frmClientInfo::RecordToScreen() {
-  const ClientRecord& r = state_.Clients[static_cast<std::size_t>(state_.CurrentClient)];
-  txtName_->setText(FromStored(r.ClientName.Trimmed()));
-  txtAge_->setText(FromStored(r.Age.Trimmed()));
-  const std::string dob = r.DateOfBirth.Trimmed();
-  mebDateOfBirth_->setText(!dob.empty() && dob[0] == 'N' ? QStringLiteral("N") : FromStored(dob));
-  const char codes[4] = {r.Gender[0], r.Race[0], r.Education[0], r.MaritalStatus[0]};
+  const ClientRecord& record = state_.Table.Clients[static_cast<std::size_t>(state_.Table.CurrentClient)];
+  const ClientFormFields shown = FieldsOfRecord(record);
+  nameField_->setText(QString::fromStdString(shown.ClientName));
+  ageField_->setText(QString::fromStdString(shown.Age));
+  birthDateField_->setText(QString::fromStdString(shown.DateOfBirth));
+  const std::optional<int> codes[4] = {shown.Gender, shown.Race, shown.Education, shown.MaritalStatus};
   for (int i = 0; i < 4; ++i) {
-    QComboBox* combo = combos_[i];
-    const int code = codes[i] >= '0' && codes[i] <= '9' ? codes[i] - '0' : -1;
-    matching_ = true;
-    combo->setCurrentIndex(code < combo->count() ? code : -1);
-    matching_ = false;
+    const QScopedValueRollback quiet(matching_, true);
+    combos_[i]->setCurrentIndex(codes[i].value_or(-1));
   }
-  nameDeleted_ = r.NameDeleted[0] == '1' ? 1 : 0;
-  editCount_ = r.EditCount[0] >= '0' && r.EditCount[0] <= '9' ? r.EditCount[0] - '0' : 0;
-  openedLocked_ = nameDeleted_ == 1 || editCount_ >= kEditLimit;
-  if (openedLocked_) {
+  // Edits are counted against what the fields show now.
+  edit_ = ClientEdit(record, CurrentFields());
+  if (edit_.OpenedLocked()) {
     LockFields();
-    conventions().SetHelp(nameDeleted_ == 1
+    conventions().SetHelp(edit_.NameDeleted()
                               ? QStringLiteral("Client name has been deleted. Editing is not permitted. Press Enter to "
                                                "continue.")
                               : QStringLiteral("Exceeded limits of editing. Press Enter to continue."));
   }
-  for (int f = 0; f < kFieldCount; ++f) reference_[f] = CurrentValue(static_cast<Field>(f));
-  storedEditCount_ = FromStored(r.EditCount.Trimmed());
   Choice(0)->SetHelpText(OkHelp());
 }
 
@@ -229,18 +211,18 @@ void frmClientInfo::Activated() {
     ClearInfoLabels(6, this);
     Choice(0)->button()->setFocus(Qt::OtherFocusReason);
   } else {
-    txtName_->setFocus(Qt::OtherFocusReason);
+    nameField_->setFocus(Qt::OtherFocusReason);
   }
   QTimer::singleShot(0, this, [this] { ShowOpeningNotice(); });
 }
 
 void frmClientInfo::ShowOpeningNotice() {
-  if (nameDeleted_ == 1) {
-    state_.messages.Show("Name Deleted",
-                         JoinLines({"This client's name has been deleted.",
-                                    "Editing this information is no longer permitted."}),
-                         MsgIcon::Information, MsgButtons::Ok);
-  } else if (editCount_ >= kEditLimit) {
+  if (edit_.NameDeleted()) {
+    state_.messages.Show(
+        "Name Deleted",
+        JoinLines({"This client's name has been deleted.", "Editing this information is no longer permitted."}),
+        MsgIcon::Information, MsgButtons::Ok);
+  } else if (edit_.OpenedLocked()) {
     state_.messages.Show("Edit Limit Reached",
                          JoinLines({"This client's information has been changed 3 times.",
                                     "No further editing is permitted. Press Enter to continue."}),
@@ -273,11 +255,11 @@ bool frmClientInfo::eventFilter(QObject* watched, QEvent* event) {
     if (f == DateOfBirth) {
       const QChar c = typed.at(0);
       if ((c == QLatin1Char('N') || c == QLatin1Char('n')) &&
-          (mebDateOfBirth_->cursorPosition() == 0 ||
-           (mebDateOfBirth_->hasSelectedText() && mebDateOfBirth_->selectionStart() == 0))) {
+          (birthDateField_->cursorPosition() == 0 ||
+           (birthDateField_->hasSelectedText() && birthDateField_->selectionStart() == 0))) {
         // "N" is the whole answer: no date digits stay behind it.
-        mebDateOfBirth_->setText(QStringLiteral("N"));
-        mebDateOfBirth_->setCursorPosition(1);
+        birthDateField_->setText(QStringLiteral("N"));
+        birthDateField_->setCursorPosition(1);
         return true;
       }
       if (c.isDigit() || c == QLatin1Char('N') || c == QLatin1Char('n') || c == QLatin1Char('/')) return false;
@@ -361,22 +343,20 @@ void frmClientInfo::FailField(Field f) {
 bool frmClientInfo::CheckField(Field f) {
   switch (f) {
     case Name:
-      if (!txtName_->text().trimmed().isEmpty()) return true;
+      if (!nameField_->text().trimmed().isEmpty()) return true;
       break;
     case Age: {
-      const AgeCheck age = CheckAge(txtAge_->text().toStdString());
+      const AgeCheck age = CheckAge(ageField_->text().toStdString());
       if (age.ok) {
-        txtAge_->setText(QString::fromStdString(age.value));
+        ageField_->setText(QString::fromStdString(age.value));
         return true;
       }
-      txtAge_->clear();
+      ageField_->clear();
       break;
     }
     case DateOfBirth: {
-      const std::string text = mebDateOfBirth_->text().trimmed().toUpper().toStdString();
-      if (DateOfBirthToStore(text) == "N" ||
-          GoodDate(text, static_cast<int>(state_.clock.Today().year())))
-        return true;
+      const std::string text = birthDateField_->text().trimmed().toUpper().toStdString();
+      if (DateOfBirthToStore(text) == "N" || GoodDate(text, static_cast<int>(state_.clock.Today().year()))) return true;
       break;
     }
     default:
@@ -403,19 +383,12 @@ void frmClientInfo::FocusNext(Field f) {
 // ---- Edit counting -----------------------------------------------------------------------------
 
 void frmClientInfo::TrackFieldEdit(Field f) {
-  if (!editMode_) return;
-  const QString value = CurrentValue(f);
-  if (value == reference_[f]) return;
-  ++editCount_;
-  if (editCount_ < kEditLimit) {
-    reference_[f] = value;
-  } else {
-    editCount_ = kEditLimit;
-    if (fields_[f]->isEnabled()) {
-      ShowEditLimit();
-      LockFields();
-      Choice(0)->button()->setFocus(Qt::OtherFocusReason);
-    }
+  const EditCounted counted = edit_.FieldLeft(static_cast<ClientField>(f), CurrentFields());
+  if (counted == EditCounted::Nothing) return;
+  if (counted == EditCounted::LimitReached && fields_[f]->isEnabled()) {
+    ShowEditLimit();
+    LockFields();
+    Choice(0)->button()->setFocus(Qt::OtherFocusReason);
   }
   Choice(0)->SetHelpText(OkHelp());
   if (Choice(0)->button()->hasFocus()) conventions().SetHelp(OkHelp());
@@ -423,8 +396,8 @@ void frmClientInfo::TrackFieldEdit(Field f) {
 
 void frmClientInfo::ShowEditLimit() {
   state_.messages.Show("Edit Limit Reached",
-                       JoinLines({"This client's information has been edited", "3 times already. Further editing of this",
-                                  "information is no longer permitted."}),
+                       JoinLines({"This client's information has been edited",
+                                  "3 times already. Further editing of this", "information is no longer permitted."}),
                        MsgIcon::Information, MsgButtons::Ok);
 }
 
@@ -433,9 +406,9 @@ void frmClientInfo::LockFields() {
 }
 
 QString frmClientInfo::OkHelp() const {
-  if (nameDeleted_ == 1)
+  if (edit_.NameDeleted())
     return QStringLiteral("Client name has been deleted. Editing is not permitted. Press Enter to continue.");
-  if (editCount_ < kEditLimit)
+  if (edit_.EditsLeft())
     return QStringLiteral("If information is correct press Enter or press Tab to change an entry.");
   return QStringLiteral("No further editing permitted. Press Enter to save and continue.");
 }
@@ -447,95 +420,64 @@ void frmClientInfo::cmdMenuChoice_Click(int index) {
     InformationOk();
     return;
   }
-  state_.ProceedFlag = false;
+  outcome_ = ClientInfoOutcome::Cancelled;
   reject();
 }
 
 void frmClientInfo::InformationOk() {
   // Fields locked since the opening hold the stored record, which is not written again. Fields
   // locked by the third edit hold what would be stored, and are checked like open ones.
-  if (!openedLocked_) {
-    if (txtName_->text().trimmed().isEmpty()) return FailField(Name);
+  if (!edit_.OpenedLocked()) {
+    if (nameField_->text().trimmed().isEmpty()) return FailField(Name);
     // The whole age is checked here too: a field left with the mouse was never checked.
-    const AgeCheck age = CheckAge(txtAge_->text().toStdString());
+    const AgeCheck age = CheckAge(ageField_->text().toStdString());
     if (!age.ok) {
-      txtAge_->clear();
+      ageField_->clear();
       return FailField(Age);
     }
-    txtAge_->setText(QString::fromStdString(age.value));
+    ageField_->setText(QString::fromStdString(age.value));
     if (!CheckField(DateOfBirth)) return;
     for (Field f : {Gender, Race, Education, Marital})
       if (!SelectedCode(f)) return FailField(f);
   }
-  state_.ProceedFlag = true;
-  if (editMode_) {
-    if (RecordChanged() && storedEditCount_.toInt() < kEditLimit) WriteBack();
-  } else {
-    const bool begun = Guard(state_, [this] { BeginNewClient(state_.Table, state_.clock.Today()); });
-    if (!begun) {
-      state_.ProceedFlag = false;
+  if (!editMode_) {
+    if (!Guard(state_, [this] { BeginNewClient(state_.Table, state_.clock.Today()); })) {
+      outcome_ = ClientInfoOutcome::Cancelled;
       reject();
       return;
     }
     RecordToDB();
+    outcome_ = ClientInfoOutcome::Accepted;
+    accept();
+    return;
+  }
+  outcome_ = ClientInfoOutcome::Accepted;
+  const ClientFormFields fields = CurrentFields();
+  if (edit_.WritesBack(fields)) {
+    const int slot = state_.Table.CurrentClient;
+    const ClientRecord edited = edit_.Record(state_.Table.Clients[static_cast<std::size_t>(slot)], fields);
+    switch (SaveClientRecord(state_, {.slot = slot, .record = edited})) {
+      case SaveOutcome::Saved: break;
+      case SaveOutcome::NotSaved: outcome_ = ClientInfoOutcome::NotSaved; break;
+      case SaveOutcome::DataDiskGone: outcome_ = ClientInfoOutcome::DataDiskGone; break;
+    }
   }
   accept();
 }
 
 void frmClientInfo::RecordToDB() {
-  ClientRecord& r = state_.Clients[static_cast<std::size_t>(state_.CurrentClient)];
-  r.ClientName = ToStored(txtName_->text());
-  r.Age = ToStored(txtAge_->text());
-  r.DateOfBirth = DateOfBirthToStore(ToStored(mebDateOfBirth_->text().toUpper()));
-  FixedText<1>* codes[4] = {&r.Gender, &r.Race, &r.Education, &r.MaritalStatus};
-  for (int i = 0; i < 4; ++i) {
-    const auto code = SelectedCode(static_cast<Field>(Gender + i));
-    *codes[i] = std::string(1, static_cast<char>('0' + code.value_or(0)));
-  }
-  r.NameDeleted = std::string(1, static_cast<char>('0' + nameDeleted_));
-  r.EditCount = std::string(1, static_cast<char>('0' + editCount_));
-}
-
-bool frmClientInfo::RecordChanged() const {
-  const ClientRecord& r = state_.Clients[static_cast<std::size_t>(state_.CurrentClient)];
-  if (r.ClientName.Trimmed() != ToStored(txtName_->text().trimmed())) return true;
-  if (r.Age.Trimmed() != ToStored(txtAge_->text().trimmed())) return true;
-  if (r.DateOfBirth != FixedText<10>(DateOfBirthToStore(ToStored(mebDateOfBirth_->text().toUpper())))) return true;
-  const char stored[4] = {r.Gender[0], r.Race[0], r.Education[0], r.MaritalStatus[0]};
-  for (int i = 0; i < 4; ++i)
-    if (CurrentValue(static_cast<Field>(Gender + i)) != QString(QChar::fromLatin1(stored[i]))) return true;
-  return false;
-}
-
-void frmClientInfo::WriteBack() {
-  const std::size_t slot = static_cast<std::size_t>(state_.CurrentClient);
-  const ClientRecord before = state_.Clients[slot];
-  // A data disk swapped while the form was open must not get this client's record: the record
-  // goes to the disk the table was read from, or nowhere.
-  if (!DataDiskStillThere(state_)) {
-    state_.ProceedFlag = false;
-    state_.ProgramMustEnd = true;
-    return;
-  }
-  RecordToDB();
-  if (!SaveClientStep(state_, state_.CurrentClient)) {
-    // Not on the disk: the table keeps what the disk holds, so the list shows no change.
-    state_.Clients[slot] = before;
-    state_.ProceedFlag = false;
-  }
+  ClientRecord& record = state_.Table.Clients[static_cast<std::size_t>(state_.Table.CurrentClient)];
+  record = edit_.Record(record, CurrentFields());
 }
 
 // ---- Opening the form --------------------------------------------------------------------------
 
-bool ShowClientInfo(AppState& state, QWidget* parent) {
-  if (state.standIns.ClientInfo) return state.standIns.ClientInfo(state, parent);
-  state.ProceedFlag = false;
-  if (state.EditMode && !InRange(state.CurrentClient, 1, state.ClientCount)) return false;
-  frmClientInfo form(state, parent);
-  form.SetEditMode(state.EditMode);
-  if (state.EditMode) form.RecordToScreen();
+ClientInfoOutcome frmClientInfo::Run(AppState& state, QWidget* parent, bool EditMode) {
+  if (EditMode && !InRange(state.Table.CurrentClient, 1, state.Table.ClientCount)) return ClientInfoOutcome::Cancelled;
+  frmClientInfo form(state, EditMode, parent);
+  if (EditMode) form.RecordToScreen();
   form.exec();
-  return state.ProceedFlag;
+  return form.outcome_;
 }
 
 }  // namespace calyxen

@@ -1,13 +1,14 @@
 #pragma once
 // frmClientInfo: a client's identity and demographics. In add mode it fills a new client at slot
 // ClientCount + 1 in memory (the test or the answer sheet saves it later); in edit mode it shows
-// CurrentClient and writes a changed record back at once. Every counted change of a field uses
-// up one of the client's three edits; a client with no edits left, or whose name was deleted,
-// can be looked at but not changed.
+// CurrentClient and writes a changed record back at once. The rules of editing (three edits, a
+// deleted name) are the core's ClientEdit; the form shows the fields and handles the keys.
 #include <array>
 #include <optional>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
+#include "store/client_edit.h"
 #include "store/client_fields.h"
 
 class QComboBox;
@@ -19,21 +20,19 @@ namespace calyxen {
 class frmClientInfo : public CalyxenForm {
   Q_OBJECT
  public:
-  // The seven fields in their Enter and Tab order; also the keys of TrackFieldEdit.
+  // The seven fields in their Enter and Tab order, as the core's ClientField.
   enum Field { Name, Age, DateOfBirth, Gender, Race, Education, Marital, kFieldCount };
 
-  frmClientInfo(AppState& state, QWidget* parent = nullptr);
+  // `EditMode`: editing CurrentClient (true) or adding a client (false).
+  frmClientInfo(AppState& state, bool EditMode, QWidget* parent = nullptr);
 
-  // The shared flag: editing CurrentClient (true) or adding a client (false).
-  bool EditMode() const;
-  void SetEditMode(bool editing);
+  // Opens the form for CurrentClient when `EditMode`, for a new client otherwise.
+  static ClientInfoOutcome Run(AppState& state, QWidget* parent, bool EditMode);
 
-  // Clients(CurrentClient) into the fields, with the edit count and name-deleted flag.
+  // Clients(CurrentClient) into the fields, with its edit count and name-deleted flag.
   void RecordToScreen();
   // The fields into Clients(CurrentClient), in memory only.
   void RecordToDB();
-
-  int WorkingEditCount() const { return editCount_; }
 
  protected:
   void Activated() override;
@@ -41,13 +40,12 @@ class frmClientInfo : public CalyxenForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QWidget* FieldWidget(Field f) const { return fields_[f]; }
   QComboBox* ComboOf(Field f) const;
   static Combo ComboKind(Field f);
   // The code a combo's text selects; nothing when it selects none (the combo counts as empty).
   std::optional<int> SelectedCode(Field f) const;
-  // What a field holds now, as compared with its reference value.
-  QString CurrentValue(Field f) const;
+  // What the seven fields hold now.
+  ClientFormFields CurrentFields() const;
 
   // The check of Enter and Tab: true when the field may be left. A failure beeps, shows the
   // field's message and keeps the focus there.
@@ -64,23 +62,16 @@ class frmClientInfo : public CalyxenForm {
   void ShowOpeningNotice();
 
   void InformationOk();
-  // Edit mode: whether accepting would change the stored record.
-  bool RecordChanged() const;
-  void WriteBack();
 
-  bool editMode_ = false;
-  QLineEdit* txtName_;
-  QLineEdit* txtAge_;
-  QLineEdit* mebDateOfBirth_;
+  const bool editMode_;
+  ClientEdit edit_;
+  ClientInfoOutcome outcome_ = ClientInfoOutcome::Cancelled;
+  QLineEdit* nameField_;
+  QLineEdit* ageField_;
+  QLineEdit* birthDateField_;
   std::array<QComboBox*, 4> combos_{};
   std::array<QWidget*, kFieldCount> fields_{};
-  std::array<QLabel*, kFieldCount> lblInfo_{};
-
-  std::array<QString, kFieldCount> reference_{};
-  QString storedEditCount_;
-  int editCount_ = 0;
-  int nameDeleted_ = 0;
-  bool openedLocked_ = false;  // no edits left, or the name deleted, when the form opened
+  std::array<QLabel*, kFieldCount> captions_{};
   bool matching_ = false;
 };
 

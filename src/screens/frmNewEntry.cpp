@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
+#include "app/client_save.h"
 #include "app/error_boundary.h"
 #include "app/screen_conventions.h"
 #include "inventory/database.h"
@@ -26,7 +27,7 @@ namespace {
 const QColor kWhite{255, 255, 255};
 const QColor kNavy{0, 0, 128};
 const QColor kBlack{0, 0, 0};
-const QColor kChosen{0, 255, 0};       // green: the answer keyed
+const QColor kChosen{0, 255, 0};        // green: the answer keyed
 const QColor kCurrentRow{0, 255, 255};  // light blue: the row being keyed
 
 // Half as wide again as a paper sheet's columns, so "140." and the "X" stay whole in the
@@ -90,26 +91,24 @@ class AnswerGrid : public QTableWidget {
   int index_;
 };
 
-frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
-    : CalyxenForm(state, QStringLiteral("frmNewEntry"), QStringLiteral("Offender Responses"), parent) {
+frmNewEntry::frmNewEntry(AppState& state, bool EditMode, QWidget* parent)
+    : CalyxenForm(state, QStringLiteral("frmNewEntry"), QStringLiteral("Offender Responses"), parent),
+      editMode_(EditMode) {
   auto* frame = new QWidget(this);
-  lblClientName_ = new QLabel(frame);
-  lblClientName_->setObjectName(QStringLiteral("lblClientName"));
-  lblClientName_->setAlignment(Qt::AlignCenter);
-  QFont nf = lblClientName_->font();
-  nf.setPointSize(13);
-  nf.setBold(true);
-  lblClientName_->setFont(nf);
+  clientName_ = new QLabel(frame);
+  clientName_->setObjectName(QStringLiteral("lblClientName"));
+  clientName_->setAlignment(Qt::AlignCenter);
+  SetFontSize(clientName_, 13, true);
 
-  frEntry_ = new QFrame(frame);
-  frEntry_->setObjectName(QStringLiteral("frEntry"));
-  frEntry_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  gridStrip_ = new QFrame(frame);
+  gridStrip_->setObjectName(QStringLiteral("frEntry"));
+  gridStrip_->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
-  picGridColor_ = new QLabel(frame);
-  picGridColor_->setObjectName(QStringLiteral("picGridColor"));
-  picGridColor_->setFixedSize(Twips(300), Twips(300));
-  picGridColor_->setAutoFillBackground(true);
-  picGridColor_->hide();  // a colour sample for the grids, never part of the screen
+  colorSample_ = new QLabel(frame);
+  colorSample_->setObjectName(QStringLiteral("picGridColor"));
+  colorSample_->setFixedSize(Twips(300), Twips(300));
+  colorSample_->setAutoFillBackground(true);
+  colorSample_->hide();  // a colour sample for the grids, never part of the screen
 
   auto* save = AddChoice(0, QStringLiteral("Save"), QStringLiteral("Save data input and return to Main Menu"), frame);
   auto* cancel =
@@ -128,8 +127,8 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(Twips(200));
-  layout->addWidget(lblClientName_);
-  layout->addWidget(frEntry_, 0, Qt::AlignHCenter);
+  layout->addWidget(clientName_);
+  layout->addWidget(gridStrip_, 0, Qt::AlignHCenter);
   layout->addLayout(choices);
   SetMainFrame(frame);
   // Wide enough for the longest help line of a grid.
@@ -137,8 +136,8 @@ frmNewEntry::frmNewEntry(AppState& state, QWidget* parent)
 }
 
 bool frmNewEntry::LoadSheet() {
-  ClientRecord& client = state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient));
-  lblClientName_->setText(QString::fromStdString(Cp1252ToUtf8(client.ClientName.Trimmed())));
+  const ClientRecord& client = state_.Table.Clients.at(static_cast<std::size_t>(state_.Table.CurrentClient));
+  clientName_->setText(QString::fromStdString(Cp1252ToUtf8(client.ClientName.Trimmed())));
   saved_ = client;
   std::vector<std::string> problems;
   std::vector<ItemAnswerType> items;
@@ -166,7 +165,7 @@ bool frmNewEntry::LoadSheet() {
 }
 
 void frmNewEntry::BuildGrids() {
-  auto* strip = new QHBoxLayout(frEntry_);
+  auto* strip = new QHBoxLayout(gridStrip_);
   strip->setContentsMargins(Twips(200), Twips(200), Twips(200), Twips(200));
   strip->setSpacing(Twips(200));
   QFont gridFont = font();
@@ -176,10 +175,10 @@ void frmNewEntry::BuildGrids() {
     const SheetGrid& sheet = layout_.grids[k];
     auto* column = new QVBoxLayout;
     column->setSpacing(Twips(60));
-    auto* label = new QLabel(QStringLiteral("Section %1").arg(k + 1), frEntry_);
+    auto* label = new QLabel(QStringLiteral("Section %1").arg(k + 1), gridStrip_);
     label->setObjectName(QStringLiteral("lblSection%1").arg(k));
     label->setAlignment(Qt::AlignCenter);
-    auto* grid = new AnswerGrid(this, k, frEntry_);
+    auto* grid = new AnswerGrid(this, k, gridStrip_);
     grid->setObjectName(QStringLiteral("grdResponses%1").arg(k));
     grid->setProperty("answerType", sheet.answerType);  // the grid's tag
     grid->setFont(gridFont);
@@ -236,7 +235,7 @@ void frmNewEntry::BuildGrids() {
     column->addStretch();
     strip->addLayout(column);
     grids_.push_back(grid);
-    labels_.push_back(label);
+    gridCaptions_.push_back(label);
   }
   rows_.assign(grids_.size(), 1);
   lit_.assign(grids_.size(), 0);
@@ -268,10 +267,10 @@ void frmNewEntry::Activated() {
 
 void frmNewEntry::SetGridCellColor(QTableWidget* grid, int row, int column, const QColor& back, const QColor& text) {
   grid->setCurrentCell(row, column);
-  QPalette p = picGridColor_->palette();
+  QPalette p = colorSample_->palette();
   p.setColor(QPalette::Window, back);
   p.setColor(QPalette::WindowText, text);
-  picGridColor_->setPalette(p);
+  colorSample_->setPalette(p);
 }
 
 void frmNewEntry::DrawRow(int k, int row, bool lit) {
@@ -365,13 +364,13 @@ void frmNewEntry::ClickRow(int k, int row) {
 
 void frmNewEntry::GridFocused(int k) {
   conventions().SetHelp(QString::fromUtf8(KeyingHelp(layout_.grids[k].answerType)));
-  SetCaptionBold(labels_[k], true);
+  SetBold(gridCaptions_[k], true);
   current_ = k;
   Highlight(k, rows_[k]);
 }
 
 void frmNewEntry::GridLeft(int k) {
-  SetCaptionBold(labels_[k], false);
+  SetBold(gridCaptions_[k], false);
   msgPanel()->clear();
   Unhighlight(k);
 }
@@ -385,36 +384,34 @@ void frmNewEntry::cmdMenuChoice_Click(int index) {
   }
 }
 
-bool frmNewEntry::StoreAnswers() {
-  // A data disk swapped while the sheet was keyed must not get this record: it would land on
-  // that disk's client of the same slot. The keys stay on the screen until the disk is back.
-  if (!DataDiskStillThere(state_, RecordsOnDisk())) return false;
-  ClientRecord& client = state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient));
-  client.Responses = entry_;
-  if (!SaveClientStep(state_, state_.CurrentClient)) {
-    client = saved_;
+bool frmNewEntry::StoreAnswers(bool countAsNew) {
+  const int slot = state_.Table.CurrentClient;
+  ClientRecord keyed = state_.Table.Clients.at(static_cast<std::size_t>(slot));
+  keyed.Responses = entry_;
+  // Not on the disk (another one in the drive, or not writable): the keys stay on the screen.
+  if (SaveClientRecord(state_,
+                       {.slot = slot, .record = keyed, .countAsNew = countAsNew, .recordsOnDisk = RecordsOnDisk()}) !=
+      SaveOutcome::Saved)
     return false;
-  }
-  saved_ = client;
+  saved_ = keyed;
   return true;
 }
 
-int frmNewEntry::RecordsOnDisk() const { return state_.ClientCount + (recordWritten_ ? 1 : 0); }
+int frmNewEntry::RecordsOnDisk() const { return state_.Table.ClientCount + (recordWritten_ ? 1 : 0); }
 
 void frmNewEntry::Save() {
-  if (!StoreAnswers()) return;
-  if (!state_.EditMode) CommitNewClient(state_.Table);
-  state_.ProceedFlag = true;
-  state_.RefreshClientList = true;
+  if (!StoreAnswers(/*countAsNew=*/!editMode_)) return;
+  outcome_ = SheetOutcome::Saved;
   accept();
 }
 
 void frmNewEntry::Check() {
-  if (!StoreAnswers()) return;
-  if (!state_.EditMode) recordWritten_ = true;
+  if (!StoreAnswers(/*countAsNew=*/false)) return;
+  if (!editMode_) recordWritten_ = true;
   MouseBusy();
   Guard(state_, [&] {
-    const ProducedReport produced = ProduceReport(state_.ProgramDir, state_.Table, state_.CurrentClient, state_.fs);
+    const ProducedReport produced =
+        ProduceReport(state_.ProgramDir, state_.Table, state_.Table.CurrentClient, state_.fs);
     MouseDefault();
     state_.messages.Show("", ScaleSummaryText(produced.run), MsgIcon::Information, MsgButtons::Ok);
   });
@@ -422,30 +419,30 @@ void frmNewEntry::Check() {
 }
 
 void frmNewEntry::Cancel() {
-  if (!state_.EditMode) {
+  if (!editMode_) {
     GiveUpNewClient(state_);
     // "Check" wrote the record past the counted clients: cut it off again, so the abandoned
     // client neither comes back at the next start nor makes the data disk look changed.
     // Only on the disk it was written to: another disk's last client is not this record.
     if (recordWritten_ && DataDiskStillThere(state_, RecordsOnDisk()))
-      RunDiskStep(state_, [&] { DiscardUncommitted(state_.Table, state_.DataFile, state_.fs); });
+      RunDiskStep(state_, [&] { DiscardUncommitted(state_.Table, state_.Location.DataFile, state_.fs); });
   } else {
     // Keys not saved do not linger in memory: the record stays as the disk holds it.
-    state_.Clients.at(static_cast<std::size_t>(state_.CurrentClient)) = saved_;
+    state_.Table.Clients.at(static_cast<std::size_t>(state_.Table.CurrentClient)) = saved_;
   }
+  outcome_ = SheetOutcome::Cancelled;
   reject();
 }
 
-bool RunNewEntry(AppState& state, QWidget* parent) {
-  state.ProceedFlag = false;
-  frmNewEntry form(state, parent);
+SheetOutcome frmNewEntry::Run(AppState& state, QWidget* parent, bool EditMode) {
+  frmNewEntry form(state, EditMode, parent);
   if (!form.LoadSheet()) {
     // No sheet to key: a new client is abandoned as by "Cancel".
-    if (!state.EditMode) GiveUpNewClient(state);
-    return false;
+    if (!EditMode) GiveUpNewClient(state);
+    return SheetOutcome::NotShown;
   }
   form.exec();
-  return state.ProceedFlag;
+  return form.outcome_;
 }
 
 }  // namespace calyxen

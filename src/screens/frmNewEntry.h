@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 #include "inventory/answer_sheet.h"
 #include "store/client_record.h"
 
@@ -26,14 +27,19 @@ class frmNewEntry : public CalyxenForm {
   // Item rows a grid shows at once.
   static constexpr int kVisibleRows = 17;
 
-  frmNewEntry(AppState& state, QWidget* parent = nullptr);
+  // `EditMode`: the answers of an existing client (true) or of the new client being added.
+  frmNewEntry(AppState& state, bool EditMode, QWidget* parent = nullptr);
+
+  // The answer sheet of CurrentClient. A new client not saved is blanked again.
+  static SheetOutcome Run(AppState& state, QWidget* parent, bool EditMode);
 
   // Reads the items and answer types from the question database and builds the sheet with the
   // current client's answers marked. False (the error shown) when the database cannot give the
   // sheet; the form is then not shown.
   bool LoadSheet();
 
-  // Makes (row, column) the grid's current cell and shows the two colours in picGridColor.
+  // Makes (row, column) the grid's current cell and shows the two colours in the colour sample
+  // (picGridColor).
   void SetGridCellColor(QTableWidget* grid, int row, int column, const QColor& back, const QColor& text);
 
   // The answers as keyed so far (EntryAnswers): item i at index i - 1.
@@ -41,8 +47,6 @@ class frmNewEntry : public CalyxenForm {
   const SheetLayout& Layout() const { return layout_; }
   // The grid that has the cursor and its current row (1-based).
   SheetPos Cursor() const { return {current_, rows_.empty() ? 1 : rows_[current_]}; }
-  // The row drawn highlighted in grid k; 0 when none is.
-  int LitRow(int k) const { return lit_[k]; }
 
  protected:
   void Activated() override;
@@ -69,29 +73,28 @@ class frmNewEntry : public CalyxenForm {
   void Save();
   void Check();
   void Cancel();
-  // The keyed answers into the current client's record, saved to the data disk. On failure the
-  // record in memory goes back to what the disk holds.
-  bool StoreAnswers();
+  // The keyed answers into the current client's record, saved to the data disk (a new client
+  // counted when `countAsNew`). On failure the record in memory stays what the disk holds.
+  bool StoreAnswers(bool countAsNew);
   // Client records the data file holds: the counted ones, and the new client's once "Check"
   // wrote it.
   int RecordsOnDisk() const;
 
-  QLabel* lblClientName_;
-  QFrame* frEntry_;
-  QLabel* picGridColor_;
+  const bool editMode_;
+  SheetOutcome outcome_ = SheetOutcome::Cancelled;
+  QLabel* clientName_;
+  QFrame* gridStrip_;
+  QLabel* colorSample_;
   std::vector<AnswerGrid*> grids_;
-  std::vector<QLabel*> labels_;
+  std::vector<QLabel*> gridCaptions_;
 
   SheetLayout layout_;
-  std::string entry_;       // EntryAnswers
-  std::vector<int> rows_;   // per grid, the current (remembered) row
-  std::vector<int> lit_;    // per grid, the row drawn highlighted; 0 = none
-  int current_ = 0;         // the grid that has the cursor
-  ClientRecord saved_;      // the record as the data disk holds it
+  std::string entry_;           // EntryAnswers
+  std::vector<int> rows_;       // per grid, the current (remembered) row
+  std::vector<int> lit_;        // per grid, the row drawn highlighted; 0 = none
+  int current_ = 0;             // the grid that has the cursor
+  ClientRecord saved_;          // the record as the data disk holds it
   bool recordWritten_ = false;  // "Check" wrote a new client's record past the counted ones
 };
-
-// The answer sheet of CurrentClient, as ShowNewEntry opens it.
-bool RunNewEntry(AppState& state, QWidget* parent);
 
 }  // namespace calyxen

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
+#include "app/client_save.h"
 #include "app/error_boundary.h"
-#include "store/data_location.h"
 #include "store/site_files.h"
 
 namespace calyxen {
@@ -30,20 +30,14 @@ QPlainTextEdit* ReadOnlyText(const char* name, int pointSize, QWidget* parent) {
   text->setFocusPolicy(Qt::StrongFocus);
   text->setTabChangesFocus(true);
   text->setContextMenuPolicy(Qt::NoContextMenu);
-  QFont f = text->font();
-  f.setPointSize(pointSize);
-  f.setBold(false);  // only the frame's caption is bold
-  text->setFont(f);
+  SetFontSize(text, pointSize, false);  // only the frame's caption is bold
   return text;
 }
 
 QGroupBox* Frame(const char* name, const QString& caption, QWidget* parent) {
   auto* frame = new QGroupBox(caption, parent);
   frame->setObjectName(QString::fromLatin1(name));
-  QFont f = frame->font();
-  f.setPointSize(11);
-  f.setBold(true);
-  frame->setFont(f);
+  SetFontSize(frame, 11, true);
   return frame;
 }
 
@@ -57,31 +51,29 @@ frmPresentQA::frmPresentQA(AppState& state, const std::string& language, QWidget
   stack->setContentsMargins(0, 0, 0, 0);
 
   // The question and its choices.
-  frQandA_ = new QWidget(area);
-  frQandA_->setObjectName(QStringLiteral("frQandA"));
-  fraQuestions_ = Frame("fraQuestions", QStringLiteral("Question"), frQandA_);
-  txtQuestion_ = ReadOnlyText("txtQuestion", 14, fraQuestions_);
-  txtQuestion_->setFixedHeight(Twips(1700));
-  auto* questionLayout = new QVBoxLayout(fraQuestions_);
-  questionLayout->addWidget(txtQuestion_);
+  questionArea_ = new QWidget(area);
+  questionArea_->setObjectName(QStringLiteral("frQandA"));
+  questionFrame_ = Frame("fraQuestions", QStringLiteral("Question"), questionArea_);
+  questionText_ = ReadOnlyText("txtQuestion", 14, questionFrame_);
+  questionText_->setFixedHeight(Twips(1700));
+  auto* questionLayout = new QVBoxLayout(questionFrame_);
+  questionLayout->addWidget(questionText_);
 
-  fraAnswer_ = Frame("fraAnswer", QStringLiteral("Choose Answer"), frQandA_);
-  auto* answerLayout = new QGridLayout(fraAnswer_);
+  answerFrame_ = Frame("fraAnswer", QStringLiteral("Choose Answer"), questionArea_);
+  auto* answerLayout = new QGridLayout(answerFrame_);
   answerLayout->setHorizontalSpacing(Twips(180));
   answerLayout->setVerticalSpacing(Twips(60));
   for (int i = 0; i < kMaxChoices; ++i) {
-    MenuChoice* choice = AddChoice(i, QString::number(i + 1), QString(), fraAnswer_, {.keys = ChoiceKeys::ArrowsMove});
+    MenuChoice* choice =
+        AddChoice(i, QString::number(i + 1), QString(), answerFrame_, {.keys = ChoiceKeys::ArrowsMove});
     choice->setFixedWidth(Twips(1300));
-    auto* text = new QLabel(fraAnswer_);
+    auto* text = new QLabel(answerFrame_);
     text->setObjectName(QStringLiteral("txtButtonText%1").arg(i));
     text->setWordWrap(true);
     text->setFocusPolicy(Qt::NoFocus);
-    QFont f = text->font();
-    f.setPointSize(13);
-    f.setBold(false);
-    text->setFont(f);
+    SetFontSize(text, 13, false);
     text->installEventFilter(this);
-    txtButtonText_[static_cast<std::size_t>(i)] = text;
+    choiceTexts_[static_cast<std::size_t>(i)] = text;
     answerLayout->addWidget(choice, i, 0);
     answerLayout->addWidget(text, i, 1);
     connect(choice, &MenuChoice::gotFocus, this, [this](int k) {
@@ -96,31 +88,31 @@ frmPresentQA::frmPresentQA(AppState& state, const std::string& language, QWidget
     if (delta < 0) FocusQuestion();
   });
 
-  auto* qaLayout = new QVBoxLayout(frQandA_);
+  auto* qaLayout = new QVBoxLayout(questionArea_);
   qaLayout->setContentsMargins(0, 0, 0, 0);
   qaLayout->setSpacing(Twips(180));
-  qaLayout->addWidget(fraQuestions_);
-  qaLayout->addWidget(fraAnswer_);
+  qaLayout->addWidget(questionFrame_);
+  qaLayout->addWidget(answerFrame_);
   qaLayout->addStretch(1);
 
   // The instructions, over the question in the same place.
-  fraInstructions_ = Frame("fraInstructions", QStringLiteral("Instructions"), area);
-  fraInstructions_->setAutoFillBackground(true);
-  txtInstructions_ = ReadOnlyText("txtInstructions", 13, fraInstructions_);
-  auto* instructionsLayout = new QVBoxLayout(fraInstructions_);
-  instructionsLayout->addWidget(txtInstructions_);
+  instructionsFrame_ = Frame("fraInstructions", QStringLiteral("Instructions"), area);
+  instructionsFrame_->setAutoFillBackground(true);
+  instructionsText_ = ReadOnlyText("txtInstructions", 13, instructionsFrame_);
+  auto* instructionsLayout = new QVBoxLayout(instructionsFrame_);
+  instructionsLayout->addWidget(instructionsText_);
 
-  stack->addWidget(frQandA_, 0, 0);
-  stack->addWidget(fraInstructions_, 0, 0);
+  stack->addWidget(questionArea_, 0, 0);
+  stack->addWidget(instructionsFrame_, 0, 0);
   area->setFixedSize(Twips(11400), Twips(7000));
   SetMainFrame(area);
 
-  auto* questionFocus = new FocusTracker(txtQuestion_);
+  auto* questionFocus = new FocusTracker(questionText_);
   connect(questionFocus, &FocusTracker::gotFocus, this, [this] {
     if (!updating_) OnQuestionFocused();
   });
   connect(questionFocus, &FocusTracker::lostFocus, this, [this] { SetQuestionLook(false); });
-  auto* instructionsFocus = new FocusTracker(txtInstructions_);
+  auto* instructionsFocus = new FocusTracker(instructionsText_);
   connect(instructionsFocus, &FocusTracker::gotFocus, this, [this] {
     msgPanel()->setText(Spanish() ? QStringLiteral("Oprima la tecla «Enter» para seguir.")
                                   : QStringLiteral("When ready press Enter to continue."));
@@ -128,8 +120,8 @@ frmPresentQA::frmPresentQA(AppState& state, const std::string& language, QWidget
   });
 
   // Instructions, question, choices; past the last choice shown Tab comes round to the question.
-  setTabOrder(txtInstructions_, txtQuestion_);
-  setTabOrder(txtQuestion_, Choice(0)->button());
+  setTabOrder(instructionsText_, questionText_);
+  setTabOrder(questionText_, Choice(0)->button());
   for (int i = 1; i < kMaxChoices; ++i) setTabOrder(Choice(i - 1)->button(), Choice(i)->button());
 
   SetQuestionLook(false);
@@ -145,15 +137,7 @@ frmPresentQA::~frmPresentQA() {
 
 bool frmPresentQA::Spanish() const { return IsSpanish(Language); }
 
-bool frmPresentQA::Load() {
-  std::vector<QuestionRow> rows;
-  // Read once: every item's texts and sound names stay in memory for the whole test.
-  if (!Guard(state_, [&] {
-        Database db = Database::Open(state_.DatabasePath, true);
-        rows = ReadPresentationRows(db, Language);
-        db.Close();
-      }))
-    return false;
+bool frmPresentQA::Load(const std::vector<QuestionRow>& rows) {
   if (rows.empty()) {
     state_.messages.Show("", std::string(kDatabaseFileName) + ": the table " + Language + " holds no items.",
                          MsgIcon::Critical, MsgButtons::Ok);
@@ -171,20 +155,22 @@ void frmPresentQA::Activated() {
   // A machine without a usable wave device takes the test without sound.
   AudioEnabled_ = state_.sound.DeviceUsable();
   if (AudioEnabled_) state_.sound.SetErrorHandler([this](const SoundError& e) { ShowSoundError(e); });
-  const QString help = Spanish() ? QStringLiteral("Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».")
-                       : AudioEnabled_
-                           ? QStringLiteral("Press Enter to select this answer. Press Tab or Arrows to hear question again.")
-                           : QStringLiteral("Press Enter to select this answer.");
+  const QString help =
+      Spanish()       ? QStringLiteral("Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».")
+      : AudioEnabled_ ? QStringLiteral("Press Enter to select this answer. Press Tab or Arrows to hear question again.")
+                      : QStringLiteral("Press Enter to select this answer.");
   for (int i = 0; i < kMaxChoices; ++i) Choice(i)->SetHelpText(help);
   InstructionText = BuildInstructionTexts(Language);
   Apply(course_->Start());
 }
 
 QString frmPresentQA::ArrowHelp() const {
-  return Spanish() ? QStringLiteral("Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
-                                    "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.")
-                   : QStringLiteral("Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go "
-                                    "back to previous question.");
+  return Spanish() ? QStringLiteral(
+                         "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
+                         "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.")
+                   : QStringLiteral(
+                         "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go "
+                         "back to previous question.");
 }
 
 // ---- Steps ----------------------------------------------------------------------------------------
@@ -198,13 +184,13 @@ void frmPresentQA::Apply(const PresentationStep& step) {
   updating_ = true;
   if (step.note != PresentationNote::None) {
     CloseSound();
-    fraQuestions_->hide();
-    fraAnswer_->hide();
+    questionFrame_->hide();
+    answerFrame_->hide();
     msgPanel()->clear();
     if (step.note == PresentationNote::SectionEnd) {
       ShowSectionEndNote();
-      fraQuestions_->show();
-      fraAnswer_->show();
+      questionFrame_->show();
+      answerFrame_->show();
     } else {
       ShowFinalNote();
     }
@@ -222,7 +208,7 @@ void frmPresentQA::Apply(const PresentationStep& step) {
   }
   updating_ = false;
   if (course_->Instructions() >= 0) {
-    if (!txtInstructions_->hasFocus()) txtInstructions_->setFocus(Qt::OtherFocusReason);
+    if (!instructionsText_->hasFocus()) instructionsText_->setFocus(Qt::OtherFocusReason);
   } else if (step.newItem || step.instructionsClosed) {
     FocusQuestion();
   }
@@ -230,47 +216,47 @@ void frmPresentQA::Apply(const PresentationStep& step) {
 
 void frmPresentQA::ShowItem() {
   const PresentedItem& item = course_->Item();
-  fraQuestions_->show();
-  fraAnswer_->show();
-  txtQuestion_->setPlainText(Q(item.question));
+  questionFrame_->show();
+  answerFrame_->show();
+  questionText_->setPlainText(Q(item.question));
   for (int i = 0; i < kMaxChoices; ++i) {
     const auto& text = item.choiceText[static_cast<std::size_t>(i)];
-    QLabel* label = txtButtonText_[static_cast<std::size_t>(i)];
+    QLabel* label = choiceTexts_[static_cast<std::size_t>(i)];
     if (text) label->setText(Q(*text));
     Choice(i)->setVisible(text.has_value());
     label->setVisible(text.has_value());
   }
-  txtQuestion_->moveCursor(QTextCursor::Start);
+  questionText_->moveCursor(QTextCursor::Start);
 }
 
 void frmPresentQA::TestInstructions(int section) {
-  txtInstructions_->setPlainText(section >= 0 && section <= kSectionCount
-                                     ? Q(InstructionText[static_cast<std::size_t>(section)]).replace(
-                                           QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                     : QString());
-  fraInstructions_->show();
-  fraInstructions_->raise();
-  txtInstructions_->setFocus(Qt::OtherFocusReason);
+  instructionsText_->setPlainText(
+      section >= 0 && section <= kSectionCount
+          ? Q(InstructionText[static_cast<std::size_t>(section)]).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+          : QString());
+  instructionsFrame_->show();
+  instructionsFrame_->raise();
+  instructionsText_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmPresentQA::CloseInstructions() {
-  fraInstructions_->hide();
-  fraQuestions_->show();
-  fraAnswer_->show();
+  instructionsFrame_->hide();
+  questionFrame_->show();
+  answerFrame_->show();
   msgPanel()->setText(ArrowHelp());
 }
 
 void frmPresentQA::FocusQuestion() {
-  if (txtQuestion_->hasFocus()) {
+  if (questionText_->hasFocus()) {
     OnQuestionFocused();
   } else {
-    txtQuestion_->setFocus(Qt::OtherFocusReason);
+    questionText_->setFocus(Qt::OtherFocusReason);
   }
 }
 
 void frmPresentQA::OnQuestionFocused() {
-  if (fraInstructions_->isVisible()) {
-    txtInstructions_->setFocus(Qt::OtherFocusReason);
+  if (instructionsFrame_->isVisible()) {
+    instructionsText_->setFocus(Qt::OtherFocusReason);
     return;
   }
   SetQuestionLook(true);
@@ -279,18 +265,15 @@ void frmPresentQA::OnQuestionFocused() {
 }
 
 void frmPresentQA::SetQuestionLook(bool focused) {
-  QPalette p = txtQuestion_->palette();
+  QPalette p = questionText_->palette();
   p.setColor(QPalette::Base, focused ? kSelectedColor : kUnselectedColor);
   p.setColor(QPalette::Text, focused ? Qt::black : Qt::white);
-  txtQuestion_->setPalette(p);
+  questionText_->setPalette(p);
 }
 
 void frmPresentQA::SetChoiceTextBold(int i, bool bold) {
-  QLabel* label = txtButtonText_[static_cast<std::size_t>(i)];
-  if (label->font().bold() == bold) return;
-  QFont f = label->font();
-  f.setBold(bold);
-  label->setFont(f);
+  QLabel* label = choiceTexts_[static_cast<std::size_t>(i)];
+  if (label->font().bold() != bold) SetBold(label, bold);
 }
 
 void frmPresentQA::cmdMenuChoice_Click(int index) {
@@ -317,39 +300,40 @@ void frmPresentQA::ShowSectionEndNote() {
 }
 
 void frmPresentQA::ShowFinalNote() {
-  ShowNote(JoinLines({"You have completed the test. Thank you for your participation.", "", "Press Enter to continue."}),
-           JoinLines({"Usted ha terminado la prueba. Se le agradece su participación.", "",
-                      "Oprima la tecla «Enter» para terminar."}));
+  ShowNote(
+      JoinLines({"You have completed the test. Thank you for your participation.", "", "Press Enter to continue."}),
+      JoinLines({"Usted ha terminado la prueba. Se le agradece su participación.", "",
+                 "Oprima la tecla «Enter» para terminar."}));
 }
 
 // ---- End of the test --------------------------------------------------------------------------------
 
 void frmPresentQA::Finish() {
   CloseSound();
-  state_.Clients[static_cast<std::size_t>(state_.CurrentClient)].Responses = course_->Responses();
+  const int slot = state_.Table.CurrentClient;
+  ClientRecord finished = state_.Table.Clients[static_cast<std::size_t>(slot)];
+  finished.Responses = course_->Responses();
   // The answers are in memory only: they are written once, to the disk the test started with.
   // Until they are on it the staff may put the disk back and try again as often as needed.
-  for (;;) {
-    if (DataDiskStillThere(state_) &&
-        RunDiskStep(state_, [this] { SaveNewClient(state_.Table, state_.DataFile, state_.fs); }))
-      break;
-    if (state_.messages.Show(kDataDiskErrorTitle,
-                             JoinLines({"The client's answers are not saved yet.",
-                                        "Put the data disk back and press OK to save them, or Cancel to give them up."}),
-                             MsgIcon::Critical, MsgButtons::OkCancel) == MsgResult::Cancel) {
-      Abandon();
-      return;
-    }
+  const SaveOutcome saved = SaveClientRecord(
+      state_, {.slot = slot,
+               .record = finished,
+               .countAsNew = true,
+               .notSavedText = JoinLines({"The client's answers are not saved yet.",
+                                          "Put the data disk back and press OK to save them, or Cancel to give them "
+                                          "up."})});
+  if (saved != SaveOutcome::Saved) {
+    Abandon();
+    return;
   }
-  state_.RefreshClientList = true;
-  state_.ProceedFlag = true;
+  outcome_ = TestOutcome::Saved;
   done(QDialog::Accepted);
 }
 
 void frmPresentQA::Abandon() {
   CloseSound();
   GiveUpNewClient(state_);
-  state_.ProceedFlag = false;
+  outcome_ = TestOutcome::Abandoned;
   done(QDialog::Rejected);
 }
 
@@ -358,9 +342,9 @@ void frmPresentQA::Abandon() {
 bool frmPresentQA::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease) {
     for (int i = 0; i < kMaxChoices; ++i)
-      if (watched == txtButtonText_[static_cast<std::size_t>(i)] &&
+      if (watched == choiceTexts_[static_cast<std::size_t>(i)] &&
           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        cmdMenuChoice_Click(i);
+        Choose(i);
         return true;
       }
     return false;
@@ -373,12 +357,12 @@ bool frmPresentQA::eventFilter(QObject* watched, QEvent* event) {
     const auto both = Qt::ShiftModifier | Qt::AltModifier;
     if ((key->modifiers() & both) == both) {
       Abandon();
-    } else if (!fraInstructions_->isVisible()) {
+    } else if (!instructionsFrame_->isVisible()) {
       GoBack();
     }
     return true;
   }
-  if (watched == txtInstructions_) {
+  if (watched == instructionsText_) {
     switch (key->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
@@ -389,7 +373,7 @@ bool frmPresentQA::eventFilter(QObject* watched, QEvent* event) {
       default: return false;  // a long text scrolls with the arrows and page keys
     }
   }
-  if (watched == txtQuestion_) {
+  if (watched == questionText_) {
     switch (key->key()) {
       case Qt::Key_Down: Choice(0)->button()->setFocus(Qt::TabFocusReason); return true;
       case Qt::Key_Tab:
@@ -426,16 +410,16 @@ void frmPresentQA::ShowSoundError(const SoundError& error) {
 
 // ---- Opening the test -----------------------------------------------------------------------------
 
-bool PresentQA(AppState& state, QWidget* parent, const std::string& language) {
-  state.ProceedFlag = false;
+TestOutcome frmPresentQA::Run(AppState& state, QWidget* parent, const std::string& language,
+                              const std::vector<QuestionRow>& rows) {
   frmPresentQA form(state, language, parent);
-  if (!form.Load()) {
+  if (!form.Load(rows)) {
     // The test cannot be given: the new client is let go as if abandoned.
     GiveUpNewClient(state);
-    return false;
+    return TestOutcome::NotGiven;
   }
   form.exec();
-  return state.ProceedFlag;
+  return form.outcome_;
 }
 
 }  // namespace calyxen

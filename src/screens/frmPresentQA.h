@@ -9,8 +9,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 #include "app/services.h"
 #include "inventory/presentation.h"
 
@@ -26,14 +28,19 @@ class frmPresentQA : public CalyxenForm {
   frmPresentQA(AppState& state, const std::string& language, QWidget* parent = nullptr);
   ~frmPresentQA() override;
 
+  // Runs the on-screen test of CurrentClient on the rows of the `language` table. Saved: the
+  // client finished and the record is saved and counted. Otherwise (Shift+Alt+F10, answers given
+  // up, or a table without items) the new client is blanked and CurrentClient is 1.
+  static TestOutcome Run(AppState& state, QWidget* parent, const std::string& language,
+                         const std::vector<QuestionRow>& rows);
+
   // The question table and the sound folder ("English", "Spanish").
   const std::string Language;
 
-  // Reads the language's question rows and sound folder once. False (the error shown) when the
-  // table cannot be read or holds no items.
-  bool Load();
+  // Takes the language's question rows (read once by the caller) and reads its sound folder.
+  // False (the error shown) when the table holds no items.
+  bool Load(const std::vector<QuestionRow>& rows);
 
-  bool AudioEnabled() const { return AudioEnabled_; }
   const Presentation& Course() const { return *course_; }
 
  protected:
@@ -68,19 +75,15 @@ class frmPresentQA : public CalyxenForm {
   InstructionTexts InstructionText;
   bool AudioEnabled_ = true;
   bool updating_ = false;  // the screen is being changed: focus changes play nothing
+  TestOutcome outcome_ = TestOutcome::Abandoned;
 
-  QWidget* frQandA_;
-  QGroupBox* fraInstructions_;
-  QPlainTextEdit* txtInstructions_;
-  QGroupBox* fraQuestions_;
-  QPlainTextEdit* txtQuestion_;
-  QGroupBox* fraAnswer_;
-  std::array<QLabel*, kMaxChoices> txtButtonText_{};
+  QWidget* questionArea_;
+  QGroupBox* instructionsFrame_;
+  QPlainTextEdit* instructionsText_;
+  QGroupBox* questionFrame_;
+  QPlainTextEdit* questionText_;
+  QGroupBox* answerFrame_;
+  std::array<QLabel*, kMaxChoices> choiceTexts_{};
 };
-
-// Runs the on-screen test of CurrentClient in `language`: true (and ProceedFlag) when the client
-// finished it and the record was saved and counted; false after Shift+Alt+F10 or when the
-// question table cannot be read, with the new client blanked and CurrentClient 1.
-bool PresentQA(AppState& state, QWidget* parent, const std::string& language);
 
 }  // namespace calyxen

@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
-#include "app/print_report.h"
 #include "store/client_table.h"
 
 namespace calyxen {
@@ -40,38 +39,26 @@ const char* const kInstructions[] = {
 
 frmPrintSelected::frmPrintSelected(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmPrintSelected"), QStringLiteral("Print Selected Reports"), parent) {
-  auto* fraAll = new QWidget(this);
-  fraAll->setObjectName(QStringLiteral("fraAll"));
+  auto* frame = new QWidget(this);
+  frame->setObjectName(QStringLiteral("fraAll"));
 
   QStringList lines;
   for (const char* line : kInstructions) lines << QString::fromLatin1(line);
-  auto* txtInstructions = new QLabel(lines.join('\n'), fraAll);
-  txtInstructions->setObjectName(QStringLiteral("txtInstructions"));
-  txtInstructions->setFrameShape(QFrame::StyledPanel);
-  txtInstructions->setMargin(Twips(120));
-  txtInstructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QFont tf = txtInstructions->font();
-  tf.setPointSize(11);
-  txtInstructions->setFont(tf);
+  auto* instructions = new QLabel(lines.join('\n'), frame);
+  instructions->setObjectName(QStringLiteral("txtInstructions"));
+  instructions->setFrameShape(QFrame::StyledPanel);
+  instructions->setMargin(Twips(120));
+  instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  SetFontSize(instructions, 11);
 
-  const ClientListFrame clientList = MakeClientListFrame(fraAll);
-  fraClient_ = clientList.frame;
-  lbNameDisplay_ = clientList.list;
+  const ClientListFrame clientList = MakeClientListFrame(conventions(), frame);
+  clientList_ = clientList.list;
   // A click or Space ticks a name or clears it; the arrows only move through the list.
-  lbNameDisplay_->setSelectionMode(QAbstractItemView::MultiSelection);
-  lbNameDisplay_->setMinimumSize(Twips(4200), Twips(4200));
-  lbNameDisplay_->installEventFilter(this);
-  auto* listFocus = new FocusTracker(lbNameDisplay_);
-  connect(listFocus, &FocusTracker::gotFocus, this, [this] {
-    SetListFrameLook(fraClient_, true);
-    conventions().SetHelp(QStringLiteral("Use up or down arrow keys or mouse to select client."));
-    UpdatePrintButton();
-  });
-  connect(listFocus, &FocusTracker::lostFocus, this, [this] {
-    SetListFrameLook(fraClient_, false);
-    conventions().SetHelp(QString());
-  });
-  connect(lbNameDisplay_, &QListWidget::itemClicked, this, [this] { UpdatePrintButton(); });
+  clientList_->setSelectionMode(QAbstractItemView::MultiSelection);
+  clientList_->setMinimumSize(Twips(4200), Twips(4200));
+  clientList_->installEventFilter(this);
+  connect(new FocusTracker(clientList_), &FocusTracker::gotFocus, this, [this] { UpdatePrintButton(); });
+  connect(clientList_, &QListWidget::itemClicked, this, [this] { UpdatePrintButton(); });
 
   auto* choices = new QVBoxLayout;
   choices->setSpacing(Twips(240));
@@ -81,21 +68,21 @@ frmPrintSelected::frmPrintSelected(AppState& state, QWidget* parent)
                            QStringLiteral("Select all client reports for printing"),
                            QStringLiteral("Cancel selections and printing.")};
   for (int i = 0; i < 3; ++i) {
-    MenuChoice* c = AddChoice(i, captions[i], help[i], fraAll);
+    MenuChoice* c = AddChoice(i, captions[i], help[i], frame);
     c->setMinimumWidth(Twips(3400));
     choices->addWidget(c);
   }
   choices->addStretch();
   SetEscapeChoice(kReturn);
 
-  auto* row = new QHBoxLayout(fraAll);
+  auto* row = new QHBoxLayout(frame);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Twips(300));
-  row->addWidget(txtInstructions);
-  row->addWidget(fraClient_, 1);
+  row->addWidget(instructions);
+  row->addWidget(clientList.frame, 1);
   row->addLayout(choices);
-  SetMainFrame(fraAll);
-  setTabOrder(lbNameDisplay_, Choice(0)->button());
+  SetMainFrame(frame);
+  setTabOrder(clientList_, Choice(0)->button());
   setTabOrder(Choice(0)->button(), Choice(1)->button());
   setTabOrder(Choice(1)->button(), Choice(2)->button());
   adjustSize();
@@ -103,22 +90,20 @@ frmPrintSelected::frmPrintSelected(AppState& state, QWidget* parent)
 
 void frmPrintSelected::Activated() {
   ResetMenuChoices(this, 2);
-  lbNameDisplay_->clear();
-  for (int slot = 1; slot <= state_.ClientCount; ++slot)
-    lbNameDisplay_->addItem(QString::fromStdString(ClientListLine(state_.Table, slot)));
+  FillClientList(clientList_, state_.Table);
   // The first name is the current entry, not yet ticked.
-  if (lbNameDisplay_->count() > 0) lbNameDisplay_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+  if (clientList_->count() > 0) clientList_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
   UpdatePrintButton();
-  lbNameDisplay_->setFocus(Qt::OtherFocusReason);
+  clientList_->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmPrintSelected::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == lbNameDisplay_ && event->type() == QEvent::KeyRelease) UpdatePrintButton();
+  if (watched == clientList_ && event->type() == QEvent::KeyRelease) UpdatePrintButton();
   return CalyxenForm::eventFilter(watched, event);
 }
 
 void frmPrintSelected::UpdatePrintButton() {
-  const QListWidgetItem* current = lbNameDisplay_->currentItem();
+  const QListWidgetItem* current = clientList_->currentItem();
   Choice(kPrintSelected)->button()->setEnabled(current && !current->text().isEmpty());
 }
 
@@ -126,17 +111,21 @@ void frmPrintSelected::cmdMenuChoice_Click(int index) {
   switch (index) {
     case kPrintSelected: {
       std::vector<int> clients;
-      for (int p = 0; p < lbNameDisplay_->count(); ++p)
-        if (lbNameDisplay_->item(p)->isSelected()) clients.push_back(p + 1);
-      PrintReports(state_, this, clients);
+      for (int p = 0; p < clientList_->count(); ++p)
+        if (clientList_->item(p)->isSelected()) clients.push_back(p + 1);
+      printed_ = PrintReports(state_, this, clients);
       accept();
       break;
     }
-    case kSelectAll: lbNameDisplay_->selectAll(); break;
+    case kSelectAll: clientList_->selectAll(); break;
     default: reject();
   }
 }
 
-void ShowPrintSelected(AppState& state, QWidget* parent) { frmPrintSelected(state, parent).exec(); }
+BatchOutcome frmPrintSelected::Run(AppState& state, QWidget* parent) {
+  frmPrintSelected form(state, parent);
+  form.exec();
+  return form.printed_;
+}
 
 }  // namespace calyxen

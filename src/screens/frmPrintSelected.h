@@ -1,8 +1,8 @@
 #pragma once
 // frmPrintSelected: tick any number of clients and print their reports in one batch.
 #include "app/calyxen_form.h"
+#include "app/print_report.h"
 
-class QGroupBox;
 class QListWidget;
 
 namespace calyxen {
@@ -12,6 +12,10 @@ class frmPrintSelected : public CalyxenForm {
  public:
   frmPrintSelected(AppState& state, QWidget* parent = nullptr);
 
+  // Shows the form modally (the caller has checked the access code and that there are
+  // clients); what was printed.
+  static BatchOutcome Run(AppState& state, QWidget* parent);
+
  protected:
   void Activated() override;
   void cmdMenuChoice_Click(int index) override;
@@ -20,11 +24,8 @@ class frmPrintSelected : public CalyxenForm {
  private:
   void UpdatePrintButton();
 
-  QGroupBox* fraClient_;
-  QListWidget* lbNameDisplay_;
+  QListWidget* clientList_;
+  BatchOutcome printed_;
 };
-
-// Shows the form modally (the caller has checked the access code and that there are clients).
-void ShowPrintSelected(AppState& state, QWidget* parent);
 
 }  // namespace calyxen

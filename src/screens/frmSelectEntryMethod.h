@@ -4,10 +4,12 @@
 // screen until staff type the access code; "Enter Test Data from Answer Sheet" takes the details
 // and then the answers keyed from the paper sheet.
 #include <string>
+#include <vector>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
+#include "inventory/questions.h"
 
-class QLabel;
 class QStackedWidget;
 
 namespace calyxen {
@@ -17,6 +19,8 @@ class frmSelectEntryMethod : public CalyxenForm {
  public:
   frmSelectEntryMethod(AppState& state, QWidget* parent = nullptr);
 
+  static EntryOutcome Run(AppState& state, QWidget* parent);
+
  protected:
   void Activated() override;
   void cmdMenuChoice_Click(int index) override;
@@ -24,18 +28,19 @@ class frmSelectEntryMethod : public CalyxenForm {
  private:
   void AdministerTest();
   void EnterFromAnswerSheet();
-  // The languages the question database offers; false (after telling staff why) when it offers
-  // none or cannot be read, so the test cannot be given on screen.
-  bool LanguagesReady(int& count, std::string& first);
-  // True when the language table can carry the whole test; otherwise staff are told why.
-  bool PresentationFit(const std::string& language);
+  // The languages the question database offers, read once for the whole road; false (after
+  // telling staff why) when it offers none or cannot be read, so the test cannot be given.
+  bool ReadLanguages(std::vector<std::string>& languages);
+  // The rows of the chosen language's table, when the table can carry the whole test;
+  // otherwise false, after telling staff why.
+  bool ReadTestTable(const std::string& language, std::vector<QuestionRow>& rows);
   // The new client does not go on: its slot is blanked in memory.
   void DropNewClient();
 
-  QStackedWidget* stack_;
-  QWidget* fraSelectMethod_;
-  QWidget* frBlank_;
-  QLabel* lblClientName_;
+  QStackedWidget* area_;
+  QWidget* methodFrame_;
+  QWidget* blankFrame_;
+  EntryOutcome outcome_ = EntryOutcome::NoClientAdded;
 };
 
 // The shape-lit twins of ResetMenuChoices and SelectMenuChoice: shapes 0..n blue and their

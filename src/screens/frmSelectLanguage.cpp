@@ -5,8 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_state.h"
-#include "inventory/database.h"
-#include "inventory/questions.h"
 
 namespace calyxen {
 namespace {
@@ -16,52 +14,31 @@ constexpr int kCancel = 3;
 
 }  // namespace
 
-QGroupBox* SelectionFrame(const QString& title, QVBoxLayout*& column) {
-  auto* frame = new QGroupBox(title);
-  frame->setObjectName(QStringLiteral("fraSelectMethod"));
-  QFont ff = frame->font();
-  ff.setPointSize(12);
-  frame->setFont(ff);
-  column = new QVBoxLayout(frame);
-  column->setContentsMargins(Twips(360), Twips(360), Twips(360), Twips(300));
-  column->setSpacing(Twips(180));
-  return frame;
-}
-
-frmSelectLanguage::frmSelectLanguage(AppState& state, QWidget* parent)
+frmSelectLanguage::frmSelectLanguage(AppState& state, const std::vector<std::string>& languages, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmSelectLanguage"), QStringLiteral("Select Presentation Language"), parent) {
-  QVBoxLayout* column = nullptr;
-  QGroupBox* frame = SelectionFrame(QStringLiteral("Select Language to Present"), column);
+  const SelectionFrame selection = MakeSelectionFrame(QStringLiteral("Select Language to Present"));
   const QString initial[kLanguageButtons] = {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")};
   for (int i = 0; i < kLanguageButtons; ++i) {
-    MenuChoice* c = AddChoice(i, initial[i], QStringLiteral("Present in ") + initial[i], frame);
+    MenuChoice* c = AddChoice(i, initial[i], QStringLiteral("Present in ") + initial[i], selection.frame);
     c->setMinimumWidth(Twips(4200));
-    column->addWidget(c);
+    selection.column->addWidget(c);
   }
-  MenuChoice* cancel = AddChoice(kCancel, QStringLiteral("Cancel Presentation"), QStringLiteral("Cancel presentation"), frame);
+  MenuChoice* cancel =
+      AddChoice(kCancel, QStringLiteral("Cancel Presentation"), QStringLiteral("Cancel presentation"), selection.frame);
   cancel->setMinimumWidth(Twips(4200));
-  column->addWidget(cancel);
+  selection.column->addWidget(cancel);
   Choice(2)->hide();
-  SetEscapeChoice(kCancel);
-  SetMainFrame(frame);
-  resize(Twips(10800), Twips(8000));
-}
-
-std::int16_t frmSelectLanguage::LanguageCount() {
-  Database db = Database::Open(state_.DatabasePath, true);
-  const std::vector<std::string> offered = LanguagesOffered(db);
-  db.Close();
-  std::int16_t n = 0;
-  for (const std::string& name : offered) {
-    if (n >= kLanguageButtons) break;
-    const QString caption = QString::fromStdString(name);
-    MenuChoice* c = Choice(n);
+  // A button for each language offered (LanguageCount of them), captioned by its table's name.
+  for (std::size_t i = 0; i < languages.size() && i < kLanguageButtons; ++i) {
+    const QString caption = QString::fromStdString(languages[i]);
+    MenuChoice* c = Choice(static_cast<int>(i));
     c->button()->setText(caption);
     c->SetHelpText(QStringLiteral("Present in ") + caption);
     c->show();
-    ++n;
   }
-  return n;
+  SetEscapeChoice(kCancel);
+  SetMainFrame(selection.frame);
+  resize(Twips(10800), Twips(8000));
 }
 
 QString frmSelectLanguage::LanguageCaption(int i) const { return Choice(i)->button()->text(); }
@@ -72,14 +49,15 @@ void frmSelectLanguage::Activated() {
 }
 
 void frmSelectLanguage::cmdMenuChoice_Click(int index) {
-  if (index == kCancel) {
-    if (!state_.EditMode) GiveUpNewClient(state_);
-    state_.ProceedFlag = false;
-  } else {
-    Language = LanguageCaption(index).toStdString();
-    state_.ProceedFlag = true;
-  }
+  if (index != kCancel) Language = LanguageCaption(index).toStdString();
   accept();
+}
+
+std::optional<std::string> frmSelectLanguage::Run(AppState& state, QWidget* parent,
+                                                  const std::vector<std::string>& languages) {
+  frmSelectLanguage form(state, languages, parent);
+  form.exec();
+  return form.Language;
 }
 
 }  // namespace calyxen

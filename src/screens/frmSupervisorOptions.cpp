@@ -1,21 +1,17 @@
 #include "screens/frmSupervisorOptions.h"
 
 #include <QGroupBox>
-#include <algorithm>
-#include <vector>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "app/app_state.h"
-#include "app/child_screens.h"
-#include "app/frmMyInputBox.h"
 #include "app/print_report.h"
-#include "screens/frmPrintSelected.h"
-#include "screens/frmViewReport.h"
 #include "store/cp1252.h"
 
 namespace calyxen {
@@ -51,9 +47,7 @@ QLabel* Comment(const QString& name, const char* text) {
   label->setObjectName(name);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  QFont f = label->font();
-  f.setPointSize(11);
-  label->setFont(f);
+  SetFontSize(label, 11);
   return label;
 }
 
@@ -61,14 +55,12 @@ QLabel* Comment(const QString& name, const char* text) {
 
 frmSupervisorOptions::frmSupervisorOptions(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmSupervisorOptions"), QStringLiteral("Supervisor Options"), parent) {
-  auto* frControls = new QWidget(this);
-  frControls->setObjectName(QStringLiteral("frControls"));
+  auto* controls = new QWidget(this);
+  controls->setObjectName(QStringLiteral("controls"));
 
-  sstSupervisorOperations_ = new QTabWidget(frControls);
-  sstSupervisorOperations_->setObjectName(QStringLiteral("sstSupervisorOperations"));
-  QFont tabFont = sstSupervisorOperations_->font();
-  tabFont.setPointSize(11);
-  sstSupervisorOperations_->setFont(tabFont);
+  operationTabs_ = new QTabWidget(controls);
+  operationTabs_->setObjectName(QStringLiteral("sstSupervisorOperations"));
+  SetFontSize(operationTabs_, 11);
 
   // Reports: the three print options.
   auto* options = new QWidget;
@@ -79,132 +71,122 @@ frmSupervisorOptions::frmSupervisorOptions(AppState& state, QWidget* parent)
   for (int i = 0; i < 3; ++i) {
     auto* opt = new QRadioButton(optionCaptions[i], options);
     opt->setObjectName(QStringLiteral("optPrintOption%1").arg(i));
-    optPrintOption_[i] = opt;
+    printOptions_[i] = opt;
     optionColumn->addWidget(opt);
     connect(opt, &QRadioButton::toggled, this, [this, i](bool on) {
       if (on) printOption_ = i;
     });
     auto* focus = new FocusTracker(opt);
     connect(focus, &FocusTracker::gotFocus, this, [this, opt] {
-      QFont f = opt->font();
-      f.setBold(true);
-      opt->setFont(f);
+      SetBold(opt, true);
       conventions().SetHelp(QStringLiteral("Use the arrow keys or mouse to choose print operation."));
     });
-    connect(focus, &FocusTracker::lostFocus, this, [opt] {
-      QFont f = opt->font();
-      f.setBold(false);
-      opt->setFont(f);
-    });
+    connect(focus, &FocusTracker::lostFocus, this, [opt] { SetBold(opt, false); });
   }
-  optPrintOption_[0]->setChecked(true);
-  sstSupervisorOperations_->addTab(TabPage(QStringLiteral("Frame1"), QStringLiteral("Choose Report Option"), options),
-                                   QStringLiteral("&Reports"));
-  sstSupervisorOperations_->addTab(
+  printOptions_[0]->setChecked(true);
+  operationTabs_->addTab(TabPage(QStringLiteral("Frame1"), QStringLiteral("Choose Report Option"), options),
+                         QStringLiteral("&Reports"));
+  operationTabs_->addTab(
       TabPage(QStringLiteral("Frame3"), QStringLiteral("Option Comments"), Comment(QStringLiteral("Label1"), kLabel1)),
       QStringLiteral("&Verify Data"));
-  sstSupervisorOperations_->addTab(
+  operationTabs_->addTab(
       TabPage(QStringLiteral("Frame4"), QStringLiteral("Option Comments"), Comment(QStringLiteral("Label2"), kLabel2)),
       QStringLiteral("&Delete Names"));
-  sstSupervisorOperations_->setMinimumSize(Twips(7800), Twips(3000));
-  connect(sstSupervisorOperations_, &QTabWidget::currentChanged, this, &frmSupervisorOptions::TabShown);
+  operationTabs_->setMinimumSize(Twips(7800), Twips(3000));
+  connect(operationTabs_, &QTabWidget::currentChanged, this, &frmSupervisorOptions::TabShown);
 
   // The tab control sits in a panel of its own, lit while the tabs have the focus.
-  ChoicePanel* tabPanel = conventions().AddPanel(kTabPanel, sstSupervisorOperations_, frControls);
-  QTabBar* tabs = sstSupervisorOperations_->tabBar();
+  ChoicePanel* tabPanel = conventions().AddPanel(kTabPanel, operationTabs_, controls);
+  QTabBar* tabs = operationTabs_->tabBar();
   tabs->setObjectName(QStringLiteral("sstSupervisorOperationsTabs"));
   auto* tabFocus = new FocusTracker(tabs);
   connect(tabFocus, &FocusTracker::gotFocus, this, [this, tabPanel] {
     tabPanel->SetSelected(true);
-    const int tab = sstSupervisorOperations_->currentIndex();
+    const int tab = operationTabs_->currentIndex();
     if (tab == kVerify || tab == kDelete) Choice(kExecute)->button()->setFocus(Qt::TabFocusReason);
   });
   connect(tabFocus, &FocusTracker::lostFocus, this, [tabPanel] { tabPanel->SetSelected(false); });
   connect(tabs, &QTabBar::tabBarClicked, this, [tabPanel](int) { tabPanel->SetSelected(true); });
 
-  auto* frCurrentClient = new QGroupBox(QStringLiteral("Current Client"), frControls);
-  frCurrentClient->setObjectName(QStringLiteral("frCurrentClient"));
-  lblNameDisplay_ = new QLabel(QStringLiteral("No Clients"), frCurrentClient);
-  lblNameDisplay_->setObjectName(QStringLiteral("lblNameDisplay"));
-  QFont nf(QStringLiteral("Liberation Mono"));
-  nf.setStyleHint(QFont::Monospace);
-  nf.setPointSize(11);
-  lblNameDisplay_->setFont(nf);
-  auto* clientLayout = new QVBoxLayout(frCurrentClient);
-  clientLayout->addWidget(lblNameDisplay_);
+  auto* currentClient = new QGroupBox(QStringLiteral("Current Client"), controls);
+  currentClient->setObjectName(QStringLiteral("frCurrentClient"));
+  clientName_ = new QLabel(QStringLiteral("No Clients"), currentClient);
+  clientName_->setObjectName(QStringLiteral("lblNameDisplay"));
+  clientName_->setFont(NameFont(11));
+  auto* clientLayout = new QVBoxLayout(currentClient);
+  clientLayout->addWidget(clientName_);
 
   auto* choices = new QVBoxLayout;
   choices->setSpacing(Twips(300));
   MenuChoice* execute = AddChoice(kExecute, QStringLiteral("Execute Selection"),
-                                  QStringLiteral("Perform the selected operation."), frControls, {.exclusive = true});
-  MenuChoice* back =
-      AddChoice(kMainMenu, QStringLiteral("Go to Main Menu"),
-                QStringLiteral("Close the Utilities window returning to the Main Menu."), frControls, {.exclusive = true});
+                                  QStringLiteral("Perform the selected operation."), controls, {.exclusive = true});
+  MenuChoice* back = AddChoice(kMainMenu, QStringLiteral("Go to Main Menu"),
+                               QStringLiteral("Close the Utilities window returning to the Main Menu."), controls,
+                               {.exclusive = true});
   for (MenuChoice* c : {execute, back}) {
     c->setMinimumWidth(Twips(3400));
     choices->addWidget(c);
   }
   choices->addStretch();
-  choices->addWidget(frCurrentClient);
+  choices->addWidget(currentClient);
   SetEscapeChoice(kMainMenu);
 
-  auto* row = new QHBoxLayout(frControls);
+  auto* row = new QHBoxLayout(controls);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(Twips(300));
   row->addWidget(tabPanel, 1);
   row->addLayout(choices);
-  SetMainFrame(frControls);
+  SetMainFrame(controls);
 
-  setTabOrder(tabs, optPrintOption_[0]);
-  setTabOrder(optPrintOption_[0], optPrintOption_[1]);
-  setTabOrder(optPrintOption_[1], optPrintOption_[2]);
-  setTabOrder(optPrintOption_[2], execute->button());
+  setTabOrder(tabs, printOptions_[0]);
+  setTabOrder(printOptions_[0], printOptions_[1]);
+  setTabOrder(printOptions_[1], printOptions_[2]);
+  setTabOrder(printOptions_[2], execute->button());
   setTabOrder(execute->button(), back->button());
   adjustSize();
 }
 
 QString frmSupervisorOptions::CurrentClientName() const {
-  const int slot = state_.CurrentClient;
-  if (slot < 1 || slot > state_.ClientCount) return QString();
-  return QString::fromStdString(Cp1252ToUtf8(state_.Clients[static_cast<std::size_t>(slot)].ClientName.view()));
+  const int slot = state_.Table.CurrentClient;
+  if (slot < 1 || slot > state_.Table.ClientCount) return QString();
+  return QString::fromStdString(Cp1252ToUtf8(state_.Table.Clients[static_cast<std::size_t>(slot)].ClientName.view()));
 }
 
 void frmSupervisorOptions::Activated() {
-  if (state_.ClientCount >= 1) lblNameDisplay_->setText(CurrentClientName());
-  sstSupervisorOperations_->tabBar()->setFocus(Qt::OtherFocusReason);
+  if (state_.Table.ClientCount >= 1) clientName_->setText(CurrentClientName());
+  operationTabs_->tabBar()->setFocus(Qt::OtherFocusReason);
 }
 
 void frmSupervisorOptions::TabShown(int tab) {
-  FindMenuChoice(this, kTabPanel)->SetSelected(sstSupervisorOperations_->tabBar()->hasFocus() ||
-                                               sstSupervisorOperations_->hasFocus());
+  FindMenuChoice(this, kTabPanel)->SetSelected(operationTabs_->tabBar()->hasFocus() || operationTabs_->hasFocus());
   if (tab == lastTab_) return;
   lastTab_ = tab;
   switch (tab) {
     case kReports:
       conventions().SetHelp(QString());
-      lblNameDisplay_->setText(CurrentClientName());
-      optPrintOption_[printOption_]->setChecked(true);
+      clientName_->setText(CurrentClientName());
+      printOptions_[printOption_]->setChecked(true);
       break;
     case kVerify:
       conventions().SetHelp(QStringLiteral("Click Execute to perform data verification."));
-      lblNameDisplay_->setText(CurrentClientName());
+      clientName_->setText(CurrentClientName());
       break;
     default:
       conventions().SetHelp(QStringLiteral("Click Execute to perform delete names operation."));
-      lblNameDisplay_->setText(QStringLiteral("All Clients"));
+      clientName_->setText(QStringLiteral("All Clients"));
   }
 }
 
 bool frmSupervisorOptions::focusNextPrevChild(bool next) {
   // Tab goes round the tabs, the chosen print option (while the reports tab is shown) and the two
   // choices; the arrows move between the options, as in any group of option buttons.
-  std::vector<QWidget*> ring{sstSupervisorOperations_->tabBar()};
-  if (sstSupervisorOperations_->currentIndex() == kReports) ring.push_back(optPrintOption_[printOption_]);
+  std::vector<QWidget*> ring{operationTabs_->tabBar()};
+  if (operationTabs_->currentIndex() == kReports) ring.push_back(printOptions_[printOption_]);
   ring.push_back(Choice(kExecute)->button());
   ring.push_back(Choice(kMainMenu)->button());
   QWidget* focused = focusWidget();
-  for (QRadioButton* opt : optPrintOption_)
-    if (focused == opt) focused = optPrintOption_[printOption_];
+  for (QRadioButton* opt : printOptions_)
+    if (focused == opt) focused = printOptions_[printOption_];
   const auto at = std::find(ring.begin(), ring.end(), focused);
   if (at == ring.end()) return CalyxenForm::focusNextPrevChild(next);
   const int n = static_cast<int>(ring.size());
@@ -219,36 +201,38 @@ void frmSupervisorOptions::cmdMenuChoice_Click(int index) {
 }
 
 void frmSupervisorOptions::ExecuteSelection() {
-  switch (sstSupervisorOperations_->currentIndex()) {
+  switch (operationTabs_->currentIndex()) {
     case kReports:
-      if (!Password(state_, this)) return;
-      if (optPrintOption_[0]->isChecked()) {
-        ShowViewReport(state_, this);
-      } else if (optPrintOption_[1]->isChecked()) {
-        ShowPrintSelected(state_, this);
-      } else if (optPrintOption_[2]->isChecked()) {
+      if (!state_.navigator->Password(this)) return;
+      if (printOptions_[0]->isChecked()) {
+        state_.navigator->ViewReport(this);
+      } else if (printOptions_[1]->isChecked()) {
+        state_.navigator->PrintSelected(this);
+      } else if (printOptions_[2]->isChecked()) {
         PrintAllReports();
       }
       return;
-    case kVerify: ShowVerify(state_, this); return;
-    default: DelNames(state_, this);
+    case kVerify: state_.navigator->Verify(this); return;
+    default: state_.navigator->DelNames(this);
   }
 }
 
 void frmSupervisorOptions::PrintAllReports() {
   std::vector<int> clients;
-  for (int k = 1; k <= state_.ClientCount; ++k) clients.push_back(k);
+  for (int k = 1; k <= state_.Table.ClientCount; ++k) clients.push_back(k);
   PrintReports(state_, this, clients);
-  state_.CurrentClient = 1;
+  state_.Table.CurrentClient = 1;
 }
 
-void RunSupervisorOptions(AppState& state, QWidget* parent) {
-  if (state.ClientCount < 1) {
-    state.messages.Show("Empty Data Disk", JoinLines({"There are no clients on this data disk.", "Returning to main menu."}),
+SupervisorOutcome frmSupervisorOptions::Run(AppState& state, QWidget* parent) {
+  if (state.Table.ClientCount < 1) {
+    state.messages.Show("Empty Data Disk",
+                        JoinLines({"There are no clients on this data disk.", "Returning to main menu."}),
                         MsgIcon::Information, MsgButtons::Ok);
-    return;
+    return SupervisorOutcome::NoClients;
   }
   frmSupervisorOptions(state, parent).exec();
+  return SupervisorOutcome::Closed;
 }
 
 }  // namespace calyxen

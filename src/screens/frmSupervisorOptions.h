@@ -2,6 +2,7 @@
 // frmSupervisorOptions: the staff operations on three tabs (reports, verification, name
 // deletion), each started with "Execute Selection"; reports ask for the access code first.
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 
 class QLabel;
 class QRadioButton;
@@ -14,6 +15,9 @@ class frmSupervisorOptions : public CalyxenForm {
  public:
   frmSupervisorOptions(AppState& state, QWidget* parent = nullptr);
 
+  // Shows the form modally; with no clients on the data disk it says so and returns at once.
+  static SupervisorOutcome Run(AppState& state, QWidget* parent);
+
  protected:
   void Activated() override;
   void cmdMenuChoice_Click(int index) override;
@@ -25,14 +29,11 @@ class frmSupervisorOptions : public CalyxenForm {
   void PrintAllReports();
   QString CurrentClientName() const;
 
-  QTabWidget* sstSupervisorOperations_;
-  QLabel* lblNameDisplay_;
-  QRadioButton* optPrintOption_[3];
+  QTabWidget* operationTabs_;
+  QLabel* clientName_;
+  QRadioButton* printOptions_[3];
   int lastTab_ = 0;
   int printOption_ = 0;
 };
-
-// Shows the form modally; with no clients on the data disk it says so and returns at once.
-void RunSupervisorOptions(AppState& state, QWidget* parent);
 
 }  // namespace calyxen

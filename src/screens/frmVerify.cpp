@@ -1,16 +1,15 @@
 #include "screens/frmVerify.h"
 
-#include <QDateTime>
-#include <algorithm>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/app_state.h"
-#include "app/child_screens.h"
+#include "app/client_save.h"
 #include "app/error_boundary.h"
 #include "inventory/questions.h"
 #include "store/data_location.h"
@@ -27,10 +26,7 @@ QString QuestionCaption(int item) { return QStringLiteral("Question #") + QStrin
 QLabel* CaptionLabel(const char* name, QWidget* parent) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
-  QFont f = label->font();
-  f.setPointSize(14);
-  f.setBold(true);
-  label->setFont(f);
+  SetFontSize(label, 14, true);
   label->setMinimumWidth(Twips(2200));
   return label;
 }
@@ -38,9 +34,7 @@ QLabel* CaptionLabel(const char* name, QWidget* parent) {
 QLineEdit* AnswerBox(const char* name, QWidget* parent) {
   auto* box = new QLineEdit(parent);
   box->setObjectName(QString::fromLatin1(name));
-  QFont f = box->font();
-  f.setPointSize(16);
-  box->setFont(f);
+  SetFontSize(box, 16);
   box->setAlignment(Qt::AlignCenter);
   box->setFixedWidth(Twips(900));
   return box;
@@ -53,81 +47,62 @@ std::string NotSavedText() {
                     "Put the data disk back and press OK to save them, or Cancel to give them up."});
 }
 
-namespace {
-
-std::chrono::local_seconds LocalNow() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const QDate d = now.date();
-  const QTime t = now.time();
-  using namespace std::chrono;
-  return local_days{year{d.year()} / static_cast<unsigned>(d.month()) / static_cast<unsigned>(d.day())} +
-         hours{t.hour()} + minutes{t.minute()} + seconds{t.second()};
-}
-
-}  // namespace
-
 frmVerify::frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmVerify"), QStringLiteral("Test Data Input Verification"), parent),
       limits_(limits),
-      session_(StartVerify(state.Clients[static_cast<std::size_t>(state.CurrentClient)].Responses.view())) {
+      session_(StartVerify(state.Table.Clients[static_cast<std::size_t>(state.Table.CurrentClient)].Responses.view())) {
   msgPanel()->setObjectName(QStringLiteral("pnlMessage"));
 
-  frAll_ = new QGroupBox(QStringLiteral("Data Verification"), this);
-  frAll_->setObjectName(QStringLiteral("frAll"));
-  QFont ff = frAll_->font();
-  ff.setPointSize(12);
-  ff.setBold(true);
-  frAll_->setFont(ff);
+  auto* frame = new QGroupBox(QStringLiteral("Data Verification"), this);
+  frame->setObjectName(QStringLiteral("frAll"));
+  SetFontSize(frame, 12, true);
 
-  auto* Frame2 = new QGroupBox(QStringLiteral("Current Question"), frAll_);
-  Frame2->setObjectName(QStringLiteral("Frame2"));
-  lblCurQuestion_ = CaptionLabel("lblCurQuestion", Frame2);
-  txtCurQuestion_ = AnswerBox("txtCurQuestion", Frame2);
-  txtCurQuestion_->installEventFilter(this);
-  auto* current = new QHBoxLayout(Frame2);
+  auto* currentFrame = new QGroupBox(QStringLiteral("Current Question"), frame);
+  currentFrame->setObjectName(QStringLiteral("Frame2"));
+  currentCaption_ = CaptionLabel("lblCurQuestion", currentFrame);
+  currentAnswer_ = AnswerBox("txtCurQuestion", currentFrame);
+  currentAnswer_->installEventFilter(this);
+  auto* current = new QHBoxLayout(currentFrame);
   current->setContentsMargins(Twips(240), Twips(240), Twips(240), Twips(240));
-  current->addWidget(lblCurQuestion_);
-  current->addWidget(txtCurQuestion_);
-  AttachHelp(txtCurQuestion_, QString::fromLatin1(kKeyingHelp));
+  current->addWidget(currentCaption_);
+  current->addWidget(currentAnswer_);
+  AttachHelp(currentAnswer_, QString::fromLatin1(kKeyingHelp));
 
-  Frame1_ = new QGroupBox(QStringLiteral("Previous Question"), frAll_);
-  Frame1_->setObjectName(QStringLiteral("Frame1"));
-  lblPrevQuestion_ = CaptionLabel("lblPrevQuestion", Frame1_);
-  txtPrevQuestion_ = AnswerBox("txtPrevQuestion", Frame1_);
-  txtPrevQuestion_->setReadOnly(true);
-  txtPrevQuestion_->setFocusPolicy(Qt::NoFocus);
-  auto* previous = new QHBoxLayout(Frame1_);
+  previousFrame_ = new QGroupBox(QStringLiteral("Previous Question"), frame);
+  previousFrame_->setObjectName(QStringLiteral("Frame1"));
+  previousCaption_ = CaptionLabel("lblPrevQuestion", previousFrame_);
+  previousAnswer_ = AnswerBox("txtPrevQuestion", previousFrame_);
+  previousAnswer_->setReadOnly(true);
+  previousAnswer_->setFocusPolicy(Qt::NoFocus);
+  auto* previous = new QHBoxLayout(previousFrame_);
   previous->setContentsMargins(Twips(240), Twips(240), Twips(240), Twips(240));
-  previous->addWidget(lblPrevQuestion_);
-  previous->addWidget(txtPrevQuestion_);
+  previous->addWidget(previousCaption_);
+  previous->addWidget(previousAnswer_);
   // The frame keeps its place while hidden, so the screen does not jump on the first item.
-  QSizePolicy keep = Frame1_->sizePolicy();
+  QSizePolicy keep = previousFrame_->sizePolicy();
   keep.setRetainSizeWhenHidden(true);
-  Frame1_->setSizePolicy(keep);
+  previousFrame_->setSizePolicy(keep);
 
   // Where the operator is in the pass: the correction pass lists only some items.
-  lblProgress_ = new QLabel(frAll_);
-  lblProgress_->setObjectName(QStringLiteral("lblProgress"));
-  lblProgress_->setAlignment(Qt::AlignCenter);
-  QFont pf = lblProgress_->font();
-  pf.setPointSize(11);
-  pf.setBold(false);
-  lblProgress_->setFont(pf);
+  progress_ = new QLabel(frame);
+  progress_->setObjectName(QStringLiteral("lblProgress"));
+  progress_->setAlignment(Qt::AlignCenter);
+  SetFontSize(progress_, 11, false);
 
-  MenuChoice* cancel = AddChoice(0, QStringLiteral("Cancel"), QString::fromLatin1(kCancelHelp), frAll_,
+  MenuChoice* cancel = AddChoice(0, QStringLiteral("Cancel"), QString::fromLatin1(kCancelHelp), frame,
                                  {.buttonName = QStringLiteral("cmdCancel")});
   cancel->setMinimumWidth(Twips(2400));
   SetEscapeChoice(0);
 
-  auto* layout = new QVBoxLayout(frAll_);
+  auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(Twips(360), Twips(360), Twips(360), Twips(300));
   layout->setSpacing(Twips(240));
-  layout->addWidget(Frame2);
-  layout->addWidget(Frame1_);
-  layout->addWidget(lblProgress_);
+  layout->addWidget(currentFrame);
+  layout->addWidget(previousFrame_);
+  layout->addWidget(progress_);
   layout->addWidget(cancel, 0, Qt::AlignHCenter);
-  frAll_->setMinimumWidth(Twips(5400));
-  SetMainFrame(frAll_);
+  frame->setMinimumWidth(Twips(5400));
+  SetMainFrame(frame);
   // Wide enough for the whole help line.
   msgPanel()->ensurePolished();
   const int helpWidth = msgPanel()->fontMetrics().horizontalAdvance(QString::fromLatin1(kKeyingHelp)) + Twips(600);
@@ -137,29 +112,29 @@ frmVerify::frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent)
 }
 
 void frmVerify::Activated() {
-  txtCurQuestion_->clear();
-  txtCurQuestion_->setFocus(Qt::OtherFocusReason);
+  currentAnswer_->clear();
+  currentAnswer_->setFocus(Qt::OtherFocusReason);
 }
 
 void frmVerify::RefreshLabels() {
-  lblCurQuestion_->setText(QuestionCaption(CurrentItem(session_)));
-  lblProgress_->setText((session_.correctionMode ? QStringLiteral("Correction %1 of %2") : QStringLiteral("Item %1 of %2"))
-                            .arg(session_.position)
-                            .arg(session_.questions.size()));
+  currentCaption_->setText(QuestionCaption(CurrentItem(session_)));
+  progress_->setText((session_.correctionMode ? QStringLiteral("Correction %1 of %2") : QStringLiteral("Item %1 of %2"))
+                         .arg(session_.position)
+                         .arg(session_.questions.size()));
   const int previous = PreviousItem(session_);
   if (previous == 0) {
-    lblPrevQuestion_->clear();
-    txtPrevQuestion_->clear();
-    Frame1_->hide();
+    previousCaption_->clear();
+    previousAnswer_->clear();
+    previousFrame_->hide();
     return;
   }
-  lblPrevQuestion_->setText(QuestionCaption(previous));
-  txtPrevQuestion_->setText(QString(QChar::fromLatin1(KeyedCode(session_, previous))));
-  Frame1_->show();
+  previousCaption_->setText(QuestionCaption(previous));
+  previousAnswer_->setText(QString(QChar::fromLatin1(KeyedCode(session_, previous))));
+  previousFrame_->show();
 }
 
 bool frmVerify::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtCurQuestion_ && event->type() == QEvent::KeyPress) {
+  if (watched == currentAnswer_ && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     switch (key->key()) {
       case Qt::Key_Tab:
@@ -202,8 +177,8 @@ void frmVerify::PassEnded(VerifyStep step) {
     RefreshLabels();  // the first item to correct shows behind the box
     state_.messages.Show("Data Corrections", "Data Correction needed. Please correct the following questions.",
                          MsgIcon::None, MsgButtons::Ok);
-    txtCurQuestion_->clear();
-    txtCurQuestion_->setFocus(Qt::OtherFocusReason);
+    currentAnswer_->clear();
+    currentAnswer_->setFocus(Qt::OtherFocusReason);
     return;
   }
   // The record is saved before the screen says the verification is complete, so it never says so
@@ -215,28 +190,25 @@ void frmVerify::PassEnded(VerifyStep step) {
                            MsgButtons::Ok);
     else
       state_.messages.Show("Data Verification", "Data Verification complete.", MsgIcon::None, MsgButtons::Ok);
-    state_.ProceedFlag = true;
+    outcome_ = VerifyOutcome::Saved;
+  } else {
+    outcome_ = VerifyOutcome::NotSaved;
   }
   accept();
 }
 
 bool frmVerify::SaveAndLog(const std::string& final) {
-  const auto slot = static_cast<std::size_t>(state_.CurrentClient);
-  ClientRecord& record = state_.Clients[slot];
-  const ClientRecord before = record;
+  const int slot = state_.Table.CurrentClient;
+  const ClientRecord before = state_.Table.Clients[static_cast<std::size_t>(slot)];
+  ClientRecord verified = before;
+  verified.Responses.SetStored(final);
   // Written only to the disk the program started with; until it is there the staff may put the
   // disk back (or make it writable) and try again, so the keying is not lost to a slip.
-  for (;;) {
-    record.Responses.SetStored(final);
-    if (DataDiskStillThere(state_) && SaveClientStep(state_, state_.CurrentClient)) break;
-    record = before;  // the table mirrors the data file
-    if (state_.messages.Show(kDataDiskErrorTitle, NotSavedText(), MsgIcon::Critical, MsgButtons::OkCancel) ==
-        MsgResult::Cancel)
-      return false;
-  }
-  const VerifyLogEntry entry{LocalNow(), state_.CurrentClient, before.TestDate.str(),
-                             CorrectionsMade(session_.stored, final)};
-  RunDiskStep(state_, [&] { AppendVerifyLog(state_.DataPath, entry, state_.fs, kVerifySaved); });
+  if (SaveClientRecord(state_, {.slot = slot, .record = verified, .notSavedText = NotSavedText()}) !=
+      SaveOutcome::Saved)
+    return false;
+  const VerifyLogEntry entry{state_.clock.Now(), slot, before.TestDate.str(), CorrectionsMade(session_.stored, final)};
+  RunDiskStep(state_, [&] { AppendVerifyLog(state_.Location.DataPath, entry, state_.fs, kVerifySaved); });
   return true;
 }
 
@@ -244,22 +216,25 @@ void frmVerify::cmdMenuChoice_Click(int index) {
   if (index == 0) reject();  // nothing is saved
 }
 
-void ShowVerify(AppState& state, QWidget* parent) {
-  if (state.standIns.Verify) return state.standIns.Verify(state, parent);
-  state.ProceedFlag = false;
-  if (state.CurrentClient < 1 || state.CurrentClient > state.ClientCount) {
+VerifyOutcome frmVerify::Run(AppState& state, QWidget* parent) {
+  if (state.Table.CurrentClient < 1 || state.Table.CurrentClient > state.Table.ClientCount) {
     state.messages.Show("Data Verification", "There is no client to verify on this data disk.", MsgIcon::Information,
                         MsgButtons::Ok);
-    return;
+    return VerifyOutcome::NotOpened;
   }
   // The codes each item accepts come from the question table, as on the answer sheet.
   CodeLimits limits{};
-  if (!Guard(state, [&] {
-        Database db = Database::Open(state.DatabasePath, true);
-        limits = CodeLimitsOf(db, state.SectionBounds);
-      }, "Test Data Input Verification"))
-    return;
-  frmVerify(state, limits, parent).exec();
+  if (!Guard(
+          state,
+          [&] {
+            Database db = Database::Open(state.DatabasePath, true);
+            limits = CodeLimitsOf(db, state.SectionBounds);
+          },
+          "Test Data Input Verification"))
+    return VerifyOutcome::NotOpened;
+  frmVerify form(state, limits, parent);
+  form.exec();
+  return form.outcome_;
 }
 
 }  // namespace calyxen

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 #include "inventory/verification.h"
 
 class QGroupBox;
@@ -19,6 +20,9 @@ class frmVerify : public CalyxenForm {
  public:
   // `limits`: the codes each item accepts, as the answer sheet keys them.
   frmVerify(AppState& state, const CodeLimits& limits, QWidget* parent = nullptr);
+
+  // Verifies CurrentClient's answers; the codes each item accepts come from the question table.
+  static VerifyOutcome Run(AppState& state, QWidget* parent);
 
  protected:
   void Activated() override;
@@ -35,13 +39,13 @@ class frmVerify : public CalyxenForm {
 
   CodeLimits limits_;
   VerifySession session_;
-  QGroupBox* frAll_;
-  QGroupBox* Frame1_;
-  QLabel* lblCurQuestion_;
-  QLineEdit* txtCurQuestion_;
-  QLabel* lblPrevQuestion_;
-  QLineEdit* txtPrevQuestion_;
-  QLabel* lblProgress_;
+  VerifyOutcome outcome_ = VerifyOutcome::Cancelled;
+  QGroupBox* previousFrame_;
+  QLabel* currentCaption_;
+  QLineEdit* currentAnswer_;
+  QLabel* previousCaption_;
+  QLineEdit* previousAnswer_;
+  QLabel* progress_;
 };
 
 // The box shown while the verified answers cannot be written to the data disk.

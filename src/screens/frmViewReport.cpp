@@ -36,37 +36,37 @@ bool ScrollKey(int key) {
 
 frmViewReport::frmViewReport(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmViewReport"), QStringLiteral("Client Report"), parent) {
-  auto* fraAll = new QWidget(this);
-  fraAll->setObjectName(QStringLiteral("fraAll"));
+  auto* frame = new QWidget(this);
+  frame->setObjectName(QStringLiteral("fraAll"));
 
-  Text1_ = new QPlainTextEdit(fraAll);
-  Text1_->setObjectName(QStringLiteral("Text1"));
-  Text1_->setReadOnly(true);
+  reportView_ = new QPlainTextEdit(frame);
+  reportView_->setObjectName(QStringLiteral("Text1"));
+  reportView_->setReadOnly(true);
   // Read-only, yet the caret moves with the keys so the report scrolls from the keyboard.
-  Text1_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  Text1_->setTabChangesFocus(true);
-  Text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  reportView_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  reportView_->setTabChangesFocus(true);
+  reportView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  reportView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  reportView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont font(QString::fromLatin1(kReportFontName));
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   font.setPointSize(9);
-  Text1_->setFont(font);
+  reportView_->setFont(font);
   const QFontMetrics metrics(font);
-  Text1_->setMinimumSize(metrics.horizontalAdvance(QString(84, 'M')) + 40, metrics.lineSpacing() * 34);
-  AttachHelp(Text1_, QStringLiteral("Use the arrow keys, Page Up and Page Down to read the report."));
+  reportView_->setMinimumSize(metrics.horizontalAdvance(QString(84, 'M')) + 40, metrics.lineSpacing() * 34);
+  AttachHelp(reportView_, QStringLiteral("Use the arrow keys, Page Up and Page Down to read the report."));
 
   auto* row = new QHBoxLayout;
   row->setSpacing(Twips(300));
   row->addStretch();
   MenuChoice* choices[3] = {
-      AddChoice(kPrint, QStringLiteral("&Print Report"), QStringLiteral("Print this report."), fraAll,
+      AddChoice(kPrint, QStringLiteral("&Print Report"), QStringLiteral("Print this report."), frame,
                 {.buttonName = QStringLiteral("cmdPrintReport")}),
       AddChoice(kSavePdf, QStringLiteral("Save as P&DF..."),
-                QStringLiteral("Save this report as a PDF file, page for page as it prints."), fraAll,
+                QStringLiteral("Save this report as a PDF file, page for page as it prints."), frame,
                 {.buttonName = QStringLiteral("cmdSavePdf")}),
-      AddChoice(kClose, QStringLiteral("&Close"), QStringLiteral("Close the report and return."), fraAll,
+      AddChoice(kClose, QStringLiteral("&Close"), QStringLiteral("Close the report and return."), frame,
                 {.buttonName = QStringLiteral("cmdCancel")}),
   };
   for (MenuChoice* c : choices) {
@@ -77,45 +77,50 @@ frmViewReport::frmViewReport(AppState& state, QWidget* parent)
   row->addStretch();
   SetEscapeChoice(kClose);
 
-  auto* column = new QVBoxLayout(fraAll);
+  auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(Twips(200));
-  column->addWidget(Text1_, 1);
+  column->addWidget(reportView_, 1);
   column->addLayout(row);
-  SetMainFrame(fraAll);
-  setTabOrder(Text1_, choices[0]->button());
+  SetMainFrame(frame);
+  setTabOrder(reportView_, choices[0]->button());
   setTabOrder(choices[0]->button(), choices[1]->button());
   setTabOrder(choices[1]->button(), choices[2]->button());
   adjustSize();
 }
 
 void frmViewReport::Activated() {
-  Text1_->setFocus(Qt::OtherFocusReason);
+  reportView_->setFocus(Qt::OtherFocusReason);
   LoadReport();
 }
 
 bool frmViewReport::LoadReport() {
   MouseBusy();
   std::string text;
-  const bool made = Guard(state_, [&] {
-    const ProducedReport produced = ProduceReport(state_.ProgramDir, state_.Table, state_.CurrentClient, state_.fs);
-    text = ReadReportText(produced.path, state_.fs);
-  }, "Report Error");
+  const bool made = Guard(
+      state_,
+      [&] {
+        const ProducedReport produced =
+            ProduceReport(state_.ProgramDir, state_.Table, state_.Table.CurrentClient, state_.fs);
+        text = ReadReportText(produced.path, state_.fs);
+      },
+      "Report Error");
   // Without this client's report there is nothing to print: REPORT.PRN may hold another's.
   reportText_ = made ? text : std::string();
-  Text1_->setPlainText(made ? ViewText(text) : QString());
+  reportView_->setPlainText(made ? ViewText(text) : QString());
   for (int i : {kPrint, kSavePdf}) Choice(i)->button()->setEnabled(made);
+  made_ = made;
   MouseDefault();
   return made;
 }
 
 bool frmViewReport::eventFilter(QObject* watched, QEvent* event) {
   // The form sees the scrolling keys before its buttons: they take the reader to the report.
-  if (event->type() == QEvent::KeyPress && watched != Text1_ && ScrollKey(static_cast<QKeyEvent*>(event)->key())) {
+  if (event->type() == QEvent::KeyPress && watched != reportView_ && ScrollKey(static_cast<QKeyEvent*>(event)->key())) {
     auto* key = static_cast<QKeyEvent*>(event);
-    Text1_->setFocus(Qt::OtherFocusReason);
+    reportView_->setFocus(Qt::OtherFocusReason);
     QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers());
-    QCoreApplication::sendEvent(Text1_, &again);
+    QCoreApplication::sendEvent(reportView_, &again);
     return true;
   }
   return CalyxenForm::eventFilter(watched, event);
@@ -131,9 +136,9 @@ void frmViewReport::cmdMenuChoice_Click(int index) {
 
 void frmViewReport::SaveAsPdf() {
   const QString suggested =
-      QDir(QDir::homePath()).filePath(QStringLiteral("Client %1 report.pdf").arg(state_.CurrentClient));
-  const auto chosen = state_.files.SaveFileName(this, "Save Report as PDF", suggested.toStdString(),
-                                                "PDF files (*.pdf)");
+      QDir(QDir::homePath()).filePath(QStringLiteral("Client %1 report.pdf").arg(state_.Table.CurrentClient));
+  const auto chosen =
+      state_.files.SaveFileName(this, "Save Report as PDF", suggested.toStdString(), "PDF files (*.pdf)");
   if (!chosen) return;
   std::string file = *chosen;
   if (!QString::fromStdString(file).endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += ".pdf";
@@ -148,6 +153,10 @@ void frmViewReport::SaveAsPdf() {
   }
 }
 
-void ShowViewReport(AppState& state, QWidget* parent) { frmViewReport(state, parent).exec(); }
+ReportViewOutcome frmViewReport::Run(AppState& state, QWidget* parent) {
+  frmViewReport form(state, parent);
+  form.exec();
+  return form.made_ ? ReportViewOutcome::Shown : ReportViewOutcome::NotMade;
+}
 
 }  // namespace calyxen

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 
 class QPlainTextEdit;
 
@@ -13,6 +14,9 @@ class frmViewReport : public CalyxenForm {
   Q_OBJECT
  public:
   frmViewReport(AppState& state, QWidget* parent = nullptr);
+
+  // Shows the viewer modally for CurrentClient.
+  static ReportViewOutcome Run(AppState& state, QWidget* parent);
 
   // Composes REPORT.PRN for CurrentClient and shows it; false (the failure shown, nothing to
   // print) when the report could not be made.
@@ -26,12 +30,10 @@ class frmViewReport : public CalyxenForm {
  private:
   void SaveAsPdf();
 
-  QPlainTextEdit* Text1_;
+  QPlainTextEdit* reportView_;
   // The report as composed: saved as a PDF without the form feeds raw printing appends to the file.
   std::string reportText_;
+  bool made_ = false;
 };
-
-// Shows the viewer modally for CurrentClient.
-void ShowViewReport(AppState& state, QWidget* parent);
 
 }  // namespace calyxen

@@ -138,7 +138,8 @@ TEST(ScreenConventions, SelectAllTextAndInRange) {
   const struct {
     std::int16_t value, low, high;
     bool in;
-  } cases[] = {{5, 1, 9, true}, {1, 1, 9, true}, {9, 1, 9, true}, {0, 1, 9, false}, {10, 1, 9, false}, {-3, -5, -1, true}};
+  } cases[] = {{5, 1, 9, true},  {1, 1, 9, true},   {9, 1, 9, true},
+               {0, 1, 9, false}, {10, 1, 9, false}, {-3, -5, -1, true}};
   for (const auto& c : cases) EXPECT_EQ(InRange(c.value, c.low, c.high), c.in) << c.value;
 }
 

@@ -1,7 +1,7 @@
 // The base form, the answer-choice keys and the error boundary, on small forms of their own.
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -137,6 +137,42 @@ TEST_F(GuiTest, ReactivationResetsTheChoicesButTheFocusedOneStaysLit) {
   form.exec();
 }
 
+// One Enter is one action: a choice taken again while it is still at work (a key delivered in
+// the middle of a slow step), or once it has closed the form, does nothing.
+TEST_F(GuiTest, AChoiceAtWorkOrAfterTheFormClosedIsNotRunAgain) {
+  struct SlowForm : SampleForm {
+    using SampleForm::SampleForm;
+    int runs = 0;
+    bool atWork = false;
+    void cmdMenuChoice_Click(int index) override {
+      if (index != 0) return SampleForm::cmdMenuChoice_Click(index);
+      ++runs;
+      if (atWork) return;  // taken again in the middle of the step: the fault this test is about
+      atWork = true;
+      QTest::keyClick(Choice(0)->button(), Qt::Key_Return);  // the second Enter, mid-step
+      accept();
+      QTest::keyClick(Choice(0)->button(), Qt::Key_Return);  // and one after the form closed
+      atWork = false;
+    }
+  };
+  SlowForm form(state);
+  WhenModal("frmSample", [&](QWidget*) {
+    form.Choice(0)->button()->setFocus();
+    Press(Qt::Key_Return);
+  });
+  form.exec();
+  EXPECT_EQ(form.runs, 1);
+
+  // Shown again, the form takes its choices again.
+  form.setProperty("stepped", false);
+  WhenModal("frmSample", [&](QWidget*) {
+    form.Choice(0)->button()->setFocus();
+    Press(Qt::Key_Return);
+  });
+  form.exec();
+  EXPECT_EQ(form.runs, 2);
+}
+
 struct BoundaryTest : GuiTest {
   Site site;
   BoundaryTest() { OpenDisk(site); }
@@ -144,7 +180,8 @@ struct BoundaryTest : GuiTest {
 
 TEST_F(BoundaryTest, GuardShowsTheFileAndTheErrorAndStopsTheException) {
   const std::string missing = site.prog + "/CXB.TXT";
-  EXPECT_FALSE(Guard(state, [&] { throw FileErrorFromErrno(ENOENT, missing, "open"); }, "Report Error"));
+  EXPECT_FALSE(Guard(
+      state, [&] { throw FileErrorFromErrno(ENOENT, missing, "open"); }, "Report Error"));
   EXPECT_FALSE(Guard(state, [] { throw ReportTextError("CXAL.TXT", 12, "missing END line"); }));
   EXPECT_TRUE(Guard(state, [] {}));
   ASSERT_EQ(messages.boxes.size(), 2u);
@@ -152,12 +189,16 @@ TEST_F(BoundaryTest, GuardShowsTheFileAndTheErrorAndStopsTheException) {
   EXPECT_TRUE(testing::BoxShown(messages, 1, "", "CXAL.TXT:12: missing END line", MsgIcon::Critical));
 }
 
-TEST_F(BoundaryTest, DiskStepRetriesAfterTheMediumIsPutRight) {
-  state.Clients[1].ClientName = "Changed";
+TEST_F(BoundaryTest, DiskStepRetriesAfterTheMediumIsPutRightOrGivesUp) {
+  int tries = 0;
   medium.writeProtected = true;
   messages.answers = {MsgResult::Ok};
   messages.onShow = [&](const ScriptedMessages::Box&) { medium.writeProtected = false; };
-  EXPECT_TRUE(SaveClientStep(state, 1));
+  EXPECT_TRUE(RunDiskStep(state, [&] {
+    ++tries;
+    medium.WriteAt(site.disk + "/DATA401.CX", 0, "Changed");
+  }));
+  EXPECT_EQ(tries, 2);
   EXPECT_TRUE(testing::BoxShown(messages, 0, "Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical));
   EXPECT_EQ(testing::ReadBytes(site.disk + "/DATA401.CX").substr(0, 7), "Changed");
 
@@ -165,9 +206,8 @@ TEST_F(BoundaryTest, DiskStepRetriesAfterTheMediumIsPutRight) {
   messages.boxes.clear();
   messages.onShow = nullptr;
   medium.writeProtected = true;
-  state.Clients[1].ClientName = "Again";
   messages.answers = {MsgResult::Cancel};
-  EXPECT_FALSE(SaveClientStep(state, 1));
+  EXPECT_FALSE(RunDiskStep(state, [&] { medium.WriteAt(site.disk + "/DATA401.CX", 0, "Again"); }));
   EXPECT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(testing::ReadBytes(site.disk + "/DATA401.CX").substr(0, 7), "Changed");
 
@@ -212,8 +252,8 @@ TEST_F(GuiTest, FormLargerThanTheScreenScrollsInsteadOfLeavingIt) {
   form.txtAge->setMinimumSize(3000, 3000);
   WhenModal("frmSample", [&](QWidget*) {
     const QRect screen = form.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(form.frameGeometry())) << "form " << form.frameGeometry().width() << "x"
-                                                        << form.frameGeometry().height();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()))
+        << "form " << form.frameGeometry().width() << "x" << form.frameGeometry().height();
     const QRect help(form.msgPanel()->mapTo(&form, QPoint(0, 0)), form.msgPanel()->size());
     EXPECT_TRUE(form.rect().contains(help));
     for (int i = 0; i < 8 && FocusName() != "cmdMenuChoice3"; ++i) Press(Qt::Key_Tab);

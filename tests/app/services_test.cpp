@@ -73,8 +73,8 @@ TEST(QtPrinter, ReportsWhatCannotBePrinted) {
     ADD_FAILURE() << "a missing port took the report";
   } catch (const PrinterError& e) {
     EXPECT_FALSE(e.unreachable());
-    EXPECT_EQ(std::string(e.what()), "The printer port " + std::string(dir / "lp1") +
-                                         " cannot be opened: No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "The printer port " + std::string(dir / "lp1") + " cannot be opened: No such file or directory");
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "lp1"));
 }
@@ -165,12 +165,17 @@ TEST(QtPrinter, ARawQueueGetsTheFileThroughLpAndItsRefusalIsReported) {
   testing::TempDir dir;
   const std::string bin = dir / "bin";
   std::filesystem::create_directories(bin);
-  testing::WriteBytes(bin + "/lp",
-                      "#!/bin/sh\n"
-                      "printf '%s\\n' \"$@\" > \"" + dir / "args" + "\"\n"
-                      "for last; do :; done\n"
-                      "cp \"$last\" \"" + dir / "received" + "\"\n"
-                      "if [ \"$2\" = closed ]; then echo 'lp: Destination \"closed\" is not accepting jobs.' >&2; exit 1; fi\n");
+  testing::WriteBytes(
+      bin + "/lp",
+      "#!/bin/sh\n"
+      "printf '%s\\n' \"$@\" > \"" +
+          dir / "args" +
+          "\"\n"
+          "for last; do :; done\n"
+          "cp \"$last\" \"" +
+          dir / "received" +
+          "\"\n"
+          "if [ \"$2\" = closed ]; then echo 'lp: Destination \"closed\" is not accepting jobs.' >&2; exit 1; fi\n");
   std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
   const QByteArray path = qgetenv("PATH");
   qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);

@@ -1,6 +1,6 @@
+#include <QMainWindow>
 #include <QSignalSpy>
 
-#include "app/frmMainMenu.h"
 #include "app/single_instance.h"
 #include "gui_support.h"
 
@@ -12,9 +12,8 @@ TEST(SingleInstance, SecondCopyIsRefusedAndRestoresTheFirst) {
   SingleInstance first("/srv/calyxen", QString::fromStdString(runtime.path()));
   ASSERT_TRUE(first.BecomePrimary());
 
-  testing::GuiWorld world;
-  frmMainMenu menu(world.state);
-  QObject::connect(&first, &SingleInstance::restoreRequested, &menu, &frmMainMenu::RestoreFromOtherCopy);
+  QMainWindow menu;  // the program's window
+  QObject::connect(&first, &SingleInstance::restoreRequested, &menu, [] { RestoreProgramWindow(); });
   menu.showMinimized();
   ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isMinimized(); }));
 

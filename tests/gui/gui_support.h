@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the GUI tests of the program's screens: a program folder with its data disk (bare, or
-// with the whole sample site), the application state wired to the scripted services, typing into
-// whatever has the focus, acting on a modal form once it is up, and the boxes shown.
+// Shared by the GUI tests: a program folder with its data disk (bare, or with the whole sample
+// site), the application state wired to the scripted services, typing into whatever has the
+// focus, acting on a modal form once it is up, and the boxes shown.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,18 +12,20 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/test_doubles.h"
 #include "client_fixture.h"
 #include "store/client_record.h"
 #include "store/data_location.h"
 #include "store/file_error.h"
+#include "test_doubles.h"
 #include "test_support.h"
 
 namespace calyxen::testing {
 
-// The real file system, or a write-protected medium while `writeProtected` is set.
+// The real file system, or a write-protected medium while `writeProtected` is set. `onWrite`,
+// when set, is called before each write at an offset (a test may make the medium slow there).
 struct SwitchableMedium : FileSystem {
   bool writeProtected = false;
+  std::function<void(const std::string& path)> onWrite;
   FileSystem& real = LocalFileSystem();
   void Refuse(const std::string& p) {
     if (writeProtected) throw FileErrorFromErrno(EROFS, p);
@@ -32,7 +34,11 @@ struct SwitchableMedium : FileSystem {
   std::optional<std::uint64_t> FileSize(const std::string& p) override { return real.FileSize(p); }
   bool Exists(const std::string& p) override { return real.Exists(p); }
   void CreateIfMissing(const std::string& p) override { real.CreateIfMissing(p); }
-  void WriteAt(const std::string& p, std::uint64_t o, std::string_view b) override { Refuse(p); real.WriteAt(p, o, b); }
+  void WriteAt(const std::string& p, std::uint64_t o, std::string_view b) override {
+    if (onWrite) onWrite(p);
+    Refuse(p);
+    real.WriteAt(p, o, b);
+  }
   // CX.ini is in the program folder, not on the medium: refused only while that folder is read-only.
   // The data file is on the medium: its whole-file replace is refused while it is write protected.
   bool programFolderReadOnly = false;
@@ -41,9 +47,18 @@ struct SwitchableMedium : FileSystem {
     if (std::filesystem::path(p).filename() == kDataFileName) Refuse(p);
     real.ReplaceFile(p, b);
   }
-  void WriteNewFile(const std::string& p, std::string_view b) override { Refuse(p); real.WriteNewFile(p, b); }
-  void Remove(const std::string& p) override { Refuse(p); real.Remove(p); }
-  void Truncate(const std::string& p, std::uint64_t s) override { Refuse(p); real.Truncate(p, s); }
+  void WriteNewFile(const std::string& p, std::string_view b) override {
+    Refuse(p);
+    real.WriteNewFile(p, b);
+  }
+  void Remove(const std::string& p) override {
+    Refuse(p);
+    real.Remove(p);
+  }
+  void Truncate(const std::string& p, std::uint64_t s) override {
+    Refuse(p);
+    real.Truncate(p, s);
+  }
   FileIdentity Identify(const std::string& p) override { return real.Identify(p); }
   Volume VolumeOf(const std::string& p) override { return real.VolumeOf(p); }
 };
@@ -65,7 +80,8 @@ struct Site {
     MakeDisk(disk, names);
     WriteBytes(prog + "/CX.ini", "[Path]\r\nFilePath=" + disk + "\r\n");
   }
-  static void MakeDisk(const std::string& dir, const std::vector<std::string>& names, const std::string& tid = "CX\r\n") {
+  static void MakeDisk(const std::string& dir, const std::vector<std::string>& names,
+                       const std::string& tid = "CX\r\n") {
     std::filesystem::create_directories(dir);
     WriteBytes(dir + "/RUN", "a,Test site\r\n");
     WriteBytes(dir + "/TID", tid);
@@ -77,9 +93,9 @@ struct Site {
 // The sample site's program files, as the build lays them out beside the programs.
 inline const std::vector<std::string>& SampleSiteFiles() {
   static const std::vector<std::string> files = {
-      "CX_32.mdb", "CXB.TXT",  "CXRPT.TXT", "onepage.TXT", "review.TXT", "INVAL.TXT",        "CXVA.TXT",
-      "CXAL.TXT",  "CXDG.TXT", "CXDP.TXT",  "CXSU.TXT",    "CXSC.TXT",   "CXElevatedAL.txt", "CXElevatedDR.txt",
-      "CXElevatedDP.txt", "CXElevatedSU.txt", "CXElevatedSC.txt"};
+      "CX_32.mdb",        "CXB.TXT",          "CXRPT.TXT",        "onepage.TXT",      "review.TXT",      "INVAL.TXT",
+      "CXVA.TXT",         "CXAL.TXT",         "CXDG.TXT",         "CXDP.TXT",         "CXSU.TXT",        "CXSC.TXT",
+      "CXElevatedAL.txt", "CXElevatedDR.txt", "CXElevatedDP.txt", "CXElevatedSU.txt", "CXElevatedSC.txt"};
   return files;
 }
 
@@ -113,7 +129,6 @@ struct GuiWorld {
   void OpenDisk(const Site& site) {
     UseSite(site);
     ASSERT_TRUE(SetDataLocation(state.Location, state.Table, site.disk, {}, state.fs));
-    FillCodeTables(state.Codes);
     SetSectionBounds(state.SectionBounds);
   }
   std::vector<std::string> Titles() const {

@@ -7,9 +7,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/child_screens.h"
 #include "app/screen_conventions.h"
-#include "gui_support.h"
+#include "screen_support.h"
 #include "store/client_table.h"
 #include "store/data_location.h"
 
@@ -17,12 +16,12 @@ namespace calyxen {
 namespace {
 
 using testing::BoxShown;
-using testing::MakeClient;
-using testing::RecordBytes;
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
+using testing::MakeClient;
 using testing::Press;
+using testing::RecordBytes;
+using testing::ScreenTest;
 using testing::Site;
 using testing::Type;
 using testing::WhenModal;
@@ -33,12 +32,20 @@ const std::string kDateMessage =
     "Enter date of birth month, day, year as mm/dd/yyyy or N for Not Available. Press Enter to continue.";
 
 ClientRecord Stored(const std::string& name, const std::string& editCount = "0", const std::string& deleted = "0") {
-  return MakeClient({.ClientName = name, .Age = "40", .Gender = "1", .DateOfBirth = "03/04/1984", .Race = "2",
-                     .MaritalStatus = "3", .Education = "4", .TestDate = "01/02/2024",
-                     .Responses = std::string(140, '1'), .EditCount = editCount, .NameDeleted = deleted});
+  return MakeClient({.ClientName = name,
+                     .Age = "40",
+                     .Gender = "1",
+                     .DateOfBirth = "03/04/1984",
+                     .Race = "2",
+                     .MaritalStatus = "3",
+                     .Education = "4",
+                     .TestDate = "01/02/2024",
+                     .Responses = std::string(140, '1'),
+                     .EditCount = editCount,
+                     .NameDeleted = deleted});
 }
 
-struct ClientInfoTest : GuiTest {
+struct ClientInfoTest : ScreenTest {
   Site site{{}};
   explicit ClientInfoTest(std::vector<ClientRecord> clients = {Stored("Ann"), Stored("Bo", "1")}) {
     std::string bytes;
@@ -46,11 +53,11 @@ struct ClientInfoTest : GuiTest {
     testing::WriteBytes(site.disk + "/DATA401.CX", bytes);
     OpenDisk(site);
   }
+  ClientInfoOutcome outcome = ClientInfoOutcome::Cancelled;
   // Opens the form (editing CurrentClient when `edit`) and runs `steps` on it once it is up.
-  bool Run(bool edit, std::function<void(QWidget*)> steps) {
-    state.EditMode = edit;
+  ClientInfoOutcome Run(bool edit, std::function<void(QWidget*)> steps) {
     WhenModal("frmClientInfo", std::move(steps));
-    return ShowClientInfo(state, nullptr);
+    return outcome = screens.ClientInfo(nullptr, edit);
   }
   // Types into the focused field and presses Enter.
   static void Enter(const QString& text) {
@@ -67,7 +74,7 @@ struct ClientInfoTest : GuiTest {
     if (auto* combo = qobject_cast<QComboBox*>(Child<QWidget>(form, field))) return combo->currentText();
     return Child<QLineEdit>(form, field)->text();
   }
-  std::string DataFileBytes() const { return testing::ReadBytes(state.DataFile); }
+  std::string DataFileBytes() const { return testing::ReadBytes(state.Location.DataFile); }
 };
 
 TEST_F(ClientInfoTest, AddModeStartsEmptyInTheNameWithItsHelpAndBoldCaption) {
@@ -99,7 +106,7 @@ TEST_F(ClientInfoTest, AddModeStartsEmptyInTheNameWithItsHelpAndBoldCaption) {
     EXPECT_TRUE(Child<QLabel>(form, "lblInfo1")->font().bold());
     Choose(form, 1);
   });
-  EXPECT_FALSE(state.ProceedFlag);
+  EXPECT_EQ(outcome, ClientInfoOutcome::Cancelled);
 }
 
 TEST_F(ClientInfoTest, AgeChecks) {
@@ -107,7 +114,7 @@ TEST_F(ClientInfoTest, AgeChecks) {
     const char* typed;
     bool taken;
     const char* shown;  // what the field holds afterwards
-  } cases[] = {{"10", false, ""}, {"5", false, ""}, {"11", true, "11"}, {"99", true, "99"},
+  } cases[] = {{"10", false, ""}, {"5", false, ""},   {"11", true, "11"}, {"99", true, "99"},
                {"n", true, "N"},  {"abc", false, ""}, {"123", true, "12"}};  // a third character is not typed
   Run(false, [&](QWidget* form) {
     for (const auto& c : cases) {
@@ -134,8 +141,8 @@ TEST_F(ClientInfoTest, DateChecks) {
     const char* typed;
     bool taken;
   } cases[] = {{"02301980", false}, {"13011980", false}, {"04311980", false}, {"01011889", false},
-               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"02/29/1980", true}, {"12312014", true},
-               {"n", true},         {"N", true}};
+               {"01012019", false}, {"0101198", false},  {"02291980", true},  {"02/29/1980", true},
+               {"12312014", true},  {"n", true},         {"N", true}};
   Run(false, [&](QWidget* form) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.typed);
@@ -167,10 +174,17 @@ TEST_F(ClientInfoTest, ComboTyping) {
     const char* shown;  // the combo's text afterwards
     bool beeps;
   } cases[] = {
-      {"cmbGender", "2", "Female", false}, {"cmbGender", "7", "", true},       {"cmbGender", "F", "Female", false},
-      {"cmbGender", "m", "Male", false},   {"cmbRace", "NA", "Native American", false},
-      {"cmbRace", "N/", "N/A", false},    {"cmbRace", "6", "Other", false},   {"cmbRace", "x", "", true},
-      {"cmbEducation", "3", "G.E.D.", false}, {"cmbEducation", "9", "", true}, {"cmbMarital", "SE", "Separated", false},
+      {"cmbGender", "2", "Female", false},
+      {"cmbGender", "7", "", true},
+      {"cmbGender", "F", "Female", false},
+      {"cmbGender", "m", "Male", false},
+      {"cmbRace", "NA", "Native American", false},
+      {"cmbRace", "N/", "N/A", false},
+      {"cmbRace", "6", "Other", false},
+      {"cmbRace", "x", "", true},
+      {"cmbEducation", "3", "G.E.D.", false},
+      {"cmbEducation", "9", "", true},
+      {"cmbMarital", "SE", "Separated", false},
       {"cmbMarital", "5", "Widowed", false},
   };
   Run(false, [&](QWidget* form) {
@@ -225,7 +239,7 @@ TEST_F(ClientInfoTest, ComboTyping) {
 
 TEST_F(ClientInfoTest, AddedByKeysFillsTheNextSlotInMemoryOnly) {
   const std::string before = DataFileBytes();
-  const bool ok = Run(false, [](QWidget* form) {
+  const ClientInfoOutcome ok = Run(false, [](QWidget* form) {
     Enter("Jo Smith");
     Enter("33");
     Enter("02291980");
@@ -238,16 +252,22 @@ TEST_F(ClientInfoTest, AddedByKeysFillsTheNextSlotInMemoryOnly) {
               "If information is correct press Enter or press Tab to change an entry.");
     Press(Qt::Key_Return);
   });
-  EXPECT_TRUE(ok);
-  EXPECT_TRUE(state.ProceedFlag);
+  EXPECT_EQ(ok, ClientInfoOutcome::Accepted);
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_EQ(state.ClientCount, 2);
-  EXPECT_EQ(state.CurrentClient, 3);
-  ClientRecord expected = MakeClient({.ClientName = "Jo Smith", .Age = "33", .Gender = "2",
-                                      .DateOfBirth = "02/29/1980", .Race = "5", .MaritalStatus = "2",
-                                      .Education = "3", .TestDate = "05/06/2024", .Responses = std::string(140, '0'),
-                                      .EditCount = "0", .NameDeleted = "0"});
-  EXPECT_EQ(state.Clients[3], expected);
+  EXPECT_EQ(state.Table.ClientCount, 2);
+  EXPECT_EQ(state.Table.CurrentClient, 3);
+  ClientRecord expected = MakeClient({.ClientName = "Jo Smith",
+                                      .Age = "33",
+                                      .Gender = "2",
+                                      .DateOfBirth = "02/29/1980",
+                                      .Race = "5",
+                                      .MaritalStatus = "2",
+                                      .Education = "3",
+                                      .TestDate = "05/06/2024",
+                                      .Responses = std::string(140, '0'),
+                                      .EditCount = "0",
+                                      .NameDeleted = "0"});
+  EXPECT_EQ(state.Table.Clients[3], expected);
   EXPECT_EQ(DataFileBytes(), before);  // the test or the answer sheet saves it
 }
 
@@ -257,7 +277,7 @@ TEST_F(ClientInfoTest, NotAvailableEverywhereIsStoredAsN) {
     for (const char* typed : {"N", "n", "n", "n", "0", "0", "0"}) Enter(typed);
     Press(Qt::Key_Return);
   });
-  const ClientRecord& r = state.Clients[3];
+  const ClientRecord& r = state.Table.Clients[3];
   EXPECT_EQ(r.ClientName.Trimmed(), "N");
   EXPECT_EQ(r.Age.str(), "N  ");
   EXPECT_EQ(r.DateOfBirth.str(), "N         ");
@@ -285,16 +305,16 @@ TEST_F(ClientInfoTest, InformationOkChecksFieldsLeftWithTheMouse) {
     EXPECT_EQ(FocusName(), "cmbGender");
     Choose(form, 1);
   });
-  EXPECT_FALSE(state.ProceedFlag);
-  EXPECT_EQ(state.CurrentClient, 1);  // "Cancel Input" adds no client
-  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(outcome, ClientInfoOutcome::Cancelled);
+  EXPECT_EQ(state.Table.CurrentClient, 1);  // "Cancel Input" adds no client
+  EXPECT_EQ(state.Table.ClientCount, 2);
 }
 
 TEST_F(ClientInfoTest, EditShowsTheRecordAndAnUnchangedOneIsNotWritten) {
-  state.CurrentClient = 1;
+  state.Table.CurrentClient = 1;
   const std::string before = DataFileBytes();
   messages.onShow = [](const ScriptedMessages::Box& b) { ADD_FAILURE() << "box " << b.title; };
-  const bool ok = Run(true, [](QWidget* form) {
+  const ClientInfoOutcome ok = Run(true, [](QWidget* form) {
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
     EXPECT_EQ(Text(form, "txtName"), "Ann");
     EXPECT_EQ(Text(form, "txtAge"), "40");
@@ -313,13 +333,13 @@ TEST_F(ClientInfoTest, EditShowsTheRecordAndAnUnchangedOneIsNotWritten) {
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
     Press(Qt::Key_Return);
   });
-  EXPECT_TRUE(ok);
+  EXPECT_EQ(ok, ClientInfoOutcome::Accepted);
   EXPECT_EQ(DataFileBytes(), before);
-  EXPECT_EQ(state.Clients[1], Stored("Ann"));
+  EXPECT_EQ(state.Table.Clients[1], Stored("Ann"));
 }
 
 TEST_F(ClientInfoTest, AnEditWritesExactlyThatRecordBack) {
-  state.CurrentClient = 2;
+  state.Table.CurrentClient = 2;
   const std::string before = DataFileBytes();
   Run(true, [](QWidget* form) {
     Focus(form, "mebDateOfBirth");
@@ -328,16 +348,16 @@ TEST_F(ClientInfoTest, AnEditWritesExactlyThatRecordBack) {
     Focus(form, "cmdMenuChoice0");
     Press(Qt::Key_Return);
   });
-  EXPECT_TRUE(state.ProceedFlag);
+  EXPECT_EQ(outcome, ClientInfoOutcome::Accepted);
   ClientRecord expected = Stored("Bo", "2");  // one counted edit more
   expected.DateOfBirth = "11/12/1985";
-  EXPECT_EQ(state.Clients[2], expected);
+  EXPECT_EQ(state.Table.Clients[2], expected);
   EXPECT_EQ(DataFileBytes(), before.substr(0, kRecordSize) + RecordBytes(expected));
-  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(state.Table.ClientCount, 2);
 }
 
 TEST_F(ClientInfoTest, EditCountingUpToTheLimit) {
-  state.CurrentClient = 2;  // Bo, edited once before
+  state.Table.CurrentClient = 2;  // Bo, edited once before
   Run(true, [this](QWidget* form) {
     Focus(form, "txtName");
     Enter("Bob");  // counted when the name is left: 2
@@ -351,7 +371,8 @@ TEST_F(ClientInfoTest, EditCountingUpToTheLimit) {
     for (const char* f : {"txtName", "txtAge", "mebDateOfBirth", "cmbGender", "cmbRace", "cmbEducation", "cmbMarital"})
       EXPECT_FALSE(Child<QWidget>(form, f)->isEnabled()) << f;
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
-    EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(), "No further editing permitted. Press Enter to save and continue.");
+    EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
+              "No further editing permitted. Press Enter to save and continue.");
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), "cmdMenuChoice1");
     Press(Qt::Key_Tab);
@@ -359,12 +380,12 @@ TEST_F(ClientInfoTest, EditCountingUpToTheLimit) {
     Press(Qt::Key_Return);
   });
   // The name ended as it was stored, so the record did not change and nothing is written.
-  EXPECT_EQ(state.Clients[2], Stored("Bo", "1"));
-  EXPECT_EQ(testing::ReadBytes(state.DataFile).substr(kRecordSize), RecordBytes(Stored("Bo", "1")));
+  EXPECT_EQ(state.Table.Clients[2], Stored("Bo", "1"));
+  EXPECT_EQ(testing::ReadBytes(state.Location.DataFile).substr(kRecordSize), RecordBytes(Stored("Bo", "1")));
 }
 
 TEST_F(ClientInfoTest, TheEditThatReachesTheLimitIsStoredAndTheNextOpeningIsLocked) {
-  state.CurrentClient = 2;
+  state.Table.CurrentClient = 2;
   Run(true, [](QWidget* form) {
     Focus(form, "txtAge");
     Enter("41");  // 2
@@ -374,27 +395,28 @@ TEST_F(ClientInfoTest, TheEditThatReachesTheLimitIsStoredAndTheNextOpeningIsLock
   });
   ClientRecord expected = Stored("Bo", "3");
   expected.Age = "42";
-  EXPECT_EQ(state.Clients[2], expected);
-  EXPECT_EQ(testing::ReadBytes(state.DataFile).substr(kRecordSize), RecordBytes(expected));
+  EXPECT_EQ(state.Table.Clients[2], expected);
+  EXPECT_EQ(testing::ReadBytes(state.Location.DataFile).substr(kRecordSize), RecordBytes(expected));
 
   messages.boxes.clear();
   const std::string before = DataFileBytes();
   Run(true, [this](QWidget* form) {
-    testing::WhenTrue([this] { return !messages.boxes.empty(); }, [form] {
-      EXPECT_FALSE(Child<QWidget>(form, "txtName")->isEnabled());
-      Press(Qt::Key_Return);
-    });
+    testing::WhenTrue([this] { return !messages.boxes.empty(); },
+                      [form] {
+                        EXPECT_FALSE(Child<QWidget>(form, "txtName")->isEnabled());
+                        Press(Qt::Key_Return);
+                      });
   });
   EXPECT_TRUE(BoxShown(messages, 0, "Edit Limit Reached",
                        "This client's information has been changed 3 times.\rNo further editing is permitted. Press "
                        "Enter to continue.",
                        MsgIcon::Information));
-  EXPECT_TRUE(state.ProceedFlag);
+  EXPECT_EQ(outcome, ClientInfoOutcome::Accepted);
   EXPECT_EQ(DataFileBytes(), before);
 }
 
 TEST_F(ClientInfoTest, FieldsLockedByTheThirdEditAreStillCheckedBeforeStoring) {
-  state.CurrentClient = 2;  // edited once before
+  state.Table.CurrentClient = 2;  // edited once before
   const std::string before = DataFileBytes();
   Run(true, [this](QWidget* form) {
     Focus(form, "txtName");
@@ -408,8 +430,8 @@ TEST_F(ClientInfoTest, FieldsLockedByTheThirdEditAreStillCheckedBeforeStoring) {
     EXPECT_TRUE(form->isVisible());  // nothing stored; only "Cancel Input" is left
     Choose(form, 1);
   });
-  EXPECT_FALSE(state.ProceedFlag);
-  EXPECT_EQ(state.Clients[2], Stored("Bo", "1"));
+  EXPECT_EQ(outcome, ClientInfoOutcome::Cancelled);
+  EXPECT_EQ(state.Table.Clients[2], Stored("Bo", "1"));
   EXPECT_EQ(DataFileBytes(), before);
 }
 
@@ -418,26 +440,28 @@ struct DeletedNameTest : ClientInfoTest {
 };
 
 TEST_F(DeletedNameTest, OpensLockedWithTheNameDeletedNotice) {
-  state.CurrentClient = 1;
+  state.Table.CurrentClient = 1;
   const std::string before = DataFileBytes();
   Run(true, [this](QWidget* form) {
-    testing::WhenTrue([this] { return !messages.boxes.empty(); }, [form] {
-      for (const char* f : {"txtName", "txtAge", "cmbMarital"}) EXPECT_FALSE(Child<QWidget>(form, f)->isEnabled()) << f;
-      EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
-                "Client name has been deleted. Editing is not permitted. Press Enter to continue.");
-      Press(Qt::Key_Return);
-    });
+    testing::WhenTrue([this] { return !messages.boxes.empty(); },
+                      [form] {
+                        for (const char* f : {"txtName", "txtAge", "cmbMarital"})
+                          EXPECT_FALSE(Child<QWidget>(form, f)->isEnabled()) << f;
+                        EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(),
+                                  "Client name has been deleted. Editing is not permitted. Press Enter to continue.");
+                        Press(Qt::Key_Return);
+                      });
   });
   EXPECT_TRUE(BoxShown(messages, 0, "Name Deleted",
                        "This client's name has been deleted.\rEditing this information is no longer permitted.",
                        MsgIcon::Information));
   EXPECT_EQ(messages.boxes.size(), 1u);
-  EXPECT_TRUE(state.ProceedFlag);
+  EXPECT_EQ(outcome, ClientInfoOutcome::Accepted);
   EXPECT_EQ(DataFileBytes(), before);
 }
 
 TEST_F(ClientInfoTest, ASwappedDataDiskKeepsTheOtherDisksRecord) {
-  state.CurrentClient = 1;
+  state.Table.CurrentClient = 1;
   // Another data disk in place of the first, with a client of its own in slot 1.
   const std::string other = RecordBytes(Stored("Zed")) + RecordBytes(Stored("Yu"));
   Run(true, [&](QWidget* form) {
@@ -452,13 +476,12 @@ TEST_F(ClientInfoTest, ASwappedDataDiskKeepsTheOtherDisksRecord) {
   EXPECT_EQ(testing::ReadBytes(site.disk + "/DATA401.CX"), other);
   ASSERT_EQ(messages.boxes.size(), 2u);
   EXPECT_EQ(messages.boxes[1].text, DataDiskBoxText(DataDiskBox::NotFound));
-  EXPECT_FALSE(state.ProceedFlag);
-  EXPECT_TRUE(state.ProgramMustEnd);
-  EXPECT_EQ(state.Clients[1], Stored("Ann"));
+  EXPECT_EQ(outcome, ClientInfoOutcome::DataDiskGone);
+  EXPECT_EQ(state.Table.Clients[1], Stored("Ann"));
 }
 
 TEST_F(ClientInfoTest, AWriteProtectedDiskLeavesTheTableAsTheDiskHasIt) {
-  state.CurrentClient = 1;
+  state.Table.CurrentClient = 1;
   const std::string before = DataFileBytes();
   medium.writeProtected = true;
   messages.answers = {MsgResult::Cancel};  // "Data disk write protected!": give up
@@ -470,8 +493,8 @@ TEST_F(ClientInfoTest, AWriteProtectedDiskLeavesTheTableAsTheDiskHasIt) {
   });
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, DiskWriteProtectedText());
-  EXPECT_FALSE(state.ProceedFlag);
-  EXPECT_EQ(state.Clients[1], Stored("Ann"));
+  EXPECT_EQ(outcome, ClientInfoOutcome::NotSaved);
+  EXPECT_EQ(state.Table.Clients[1], Stored("Ann"));
   EXPECT_EQ(DataFileBytes(), before);
 }
 

@@ -3,21 +3,21 @@
 
 #include <QMessageBox>
 
-#include "app/child_screens.h"
 #include "app/qt_services.h"
-#include "gui_support.h"
+#include "screen_support.h"
+#include "screens/DelNames.h"
 #include "store/data_location.h"
 
 namespace calyxen {
 namespace {
 
 using testing::BoxShown;
-using testing::GuiTest;
 using testing::ReadBytes;
+using testing::ScreenTest;
 using testing::Site;
 using testing::WriteBytes;
 
-struct DelNamesTest : GuiTest {
+struct DelNamesTest : ScreenTest {
   Site site{{"Ann Lee", "Bo"}};
   std::string dataFile = site.disk + "/DATA401.CX";
   std::string report = site.prog + "/REPORT.PRN";
@@ -39,8 +39,8 @@ struct DelNamesTest : GuiTest {
   // The file, the table and the report files as they were.
   void ExpectNothingChanged(const std::string& before) {
     EXPECT_EQ(ReadBytes(dataFile), before);
-    EXPECT_EQ(state.Clients[1].ClientName.view(), "Ann Lee" + std::string(18, ' '));
-    EXPECT_EQ(state.Clients[2].NameDeleted.view(), "0");
+    EXPECT_EQ(state.Table.Clients[1].ClientName.view(), "Ann Lee" + std::string(18, ' '));
+    EXPECT_EQ(state.Table.Clients[2].NameDeleted.view(), "0");
     EXPECT_TRUE(std::filesystem::exists(report));
     EXPECT_TRUE(std::filesystem::exists(copy));
     for (const auto& b : messages.boxes) EXPECT_NE(b.text, "Process complete. Press Enter to continue.");
@@ -49,8 +49,7 @@ struct DelNamesTest : GuiTest {
 
 TEST_F(DelNamesTest, YesScramblesEveryNameRemovesTheReportsAndRefreshesTheList) {
   messages.answers = {MsgResult::Yes};
-  state.RefreshClientList = false;
-  DelNames(state, nullptr);
+  EXPECT_EQ(screens.DelNames(nullptr), NameDeletionOutcome::Deleted);
   EXPECT_TRUE(WarningShown());
   ASSERT_TRUE(BoxShown(messages, 1, "", "Process complete. Press Enter to continue.", MsgIcon::None));
   EXPECT_EQ(messages.boxes[1].buttons, MsgButtons::Ok);
@@ -59,9 +58,8 @@ TEST_F(DelNamesTest, YesScramblesEveryNameRemovesTheReportsAndRefreshesTheList) 
   EXPECT_EQ(bytes.find("Bo "), std::string::npos);
   EXPECT_EQ(bytes[193], '1');
   EXPECT_EQ(bytes[194 + 193], '1');
-  EXPECT_EQ(state.Clients[1].ClientName.view(), bytes.substr(0, 25));
+  EXPECT_EQ(state.Table.Clients[1].ClientName.view(), bytes.substr(0, 25));
   EXPECT_EQ(bytes[3], ' ');  // the blank between first and last name stays
-  EXPECT_TRUE(state.RefreshClientList);
   EXPECT_FALSE(std::filesystem::exists(report));
   EXPECT_FALSE(std::filesystem::exists(copy));
 }
@@ -73,17 +71,20 @@ TEST_F(DelNamesTest, DeclinedSwappedOrWriteProtectedLeavesEverythingAsItWas) {
     std::deque<MsgResult> answers;
     std::function<void(DelNamesTest&)> arrange;
     std::vector<std::string> titles;
+    NameDeletionOutcome outcome;
   };
   const Case cases[] = {
-      {"declined", {MsgResult::No}, [](DelNamesTest&) {}, {"WARNING!"}},
+      {"declined", {MsgResult::No}, [](DelNamesTest&) {}, {"WARNING!"}, NameDeletionOutcome::Declined},
       {"data disk swapped",
        {MsgResult::Yes},
        [](DelNamesTest& t) { WriteBytes(t.site.disk + "/RUN", "b,Another site\r\n"); },
-       {"WARNING!", kDataDiskChangedTitle, kDataDiskNotFoundTitle}},
+       {"WARNING!", kDataDiskChangedTitle, kDataDiskNotFoundTitle},
+       NameDeletionOutcome::NotDeleted},
       {"write protected, retry given up",
        {MsgResult::Yes, MsgResult::Ok, MsgResult::Cancel},
        [](DelNamesTest& t) { t.medium.writeProtected = true; },
-       {"WARNING!", kDataDiskErrorTitle, kDataDiskErrorTitle}},
+       {"WARNING!", kDataDiskErrorTitle, kDataDiskErrorTitle},
+       NameDeletionOutcome::NotDeleted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +93,7 @@ TEST_F(DelNamesTest, DeclinedSwappedOrWriteProtectedLeavesEverythingAsItWas) {
     OpenDisk(site);
     c.arrange(*this);
     messages.answers = c.answers;
-    DelNames(state, nullptr);
+    EXPECT_EQ(screens.DelNames(nullptr), c.outcome);
     EXPECT_TRUE(WarningShown());
     EXPECT_EQ(Titles(), c.titles);
     ExpectNothingChanged(before);
@@ -100,11 +101,11 @@ TEST_F(DelNamesTest, DeclinedSwappedOrWriteProtectedLeavesEverythingAsItWas) {
 }
 
 TEST(DelNamesEmptyDisk, WithNoClientsTheWarningStillComesThenProcessComplete) {
-  testing::GuiWorld world;
+  testing::ScreenWorld world;
   Site site{{}};
   world.OpenDisk(site);
   world.messages.answers = {MsgResult::Yes};
-  DelNames(world.state, nullptr);
+  EXPECT_EQ(world.screens.DelNames(nullptr), NameDeletionOutcome::Deleted);
   EXPECT_EQ(world.Titles(), (std::vector<std::string>{"WARNING!", ""}));
   EXPECT_EQ(ReadBytes(site.disk + "/DATA401.CX"), "");
 }

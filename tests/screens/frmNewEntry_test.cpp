@@ -4,12 +4,13 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <chrono>
+#include <thread>
 
-#include "app/child_screens.h"
-#include "gui_support.h"
 #include "report/report.h"
-#include "screens/frmNewEntry.h"
 #include "scoring/scale_summary.h"
+#include "screen_support.h"
+#include "screens/frmNewEntry.h"
 
 namespace calyxen {
 namespace {
@@ -17,10 +18,10 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
+using testing::ScreenTest;
 using testing::Type;
 using testing::WhenModal;
 
@@ -28,22 +29,25 @@ const QColor kLightBlue{0, 255, 255};
 const QColor kGreen{0, 255, 0};
 const QColor kWhite{255, 255, 255};
 
-struct NewEntryTest : GuiTest {
+struct NewEntryTest : ScreenTest {
   ProgramSite site{{"Ann", "Bo"}};
   std::string dataFile;
+  bool editing = false;  // the sheet of an existing client, not a new one
   NewEntryTest() {
     OpenDisk(site);
-    dataFile = state.DataFile;
+    dataFile = state.Location.DataFile;
   }
   // A new client in slot 3, as the client form leaves it.
   void BeginClient(const std::string& name = "Cy Newman") {
     BeginNewClient(state.Table, clock.Today());
-    state.Clients[3].ClientName = name;
-    state.EditMode = false;
+    state.Table.Clients[3].ClientName = name;
+    editing = false;
   }
+  SheetOutcome OpenSheet() { return screens.NewEntry(nullptr, editing); }
   std::uint64_t FileLength() const { return ReadBytes(dataFile).size(); }
   std::string StoredResponses(int slot) const {
-    return std::string(DecodeRecord(ReadBytes(dataFile).substr((slot - 1) * kRecordSize, kRecordSize)).Responses.view());
+    return std::string(
+        DecodeRecord(ReadBytes(dataFile).substr((slot - 1) * kRecordSize, kRecordSize)).Responses.view());
   }
 };
 
@@ -74,7 +78,8 @@ bool RowVisible(QTableWidget* grid, int row) {
 std::string PatternFor(const SheetLayout& layout) {
   std::string answers(140, '0');
   for (const SheetGrid& g : layout.grids)
-    for (int item : g.items) answers[item - 1] = item % 9 == 0 ? '0' : static_cast<char>('1' + item % g.AnswerColumns());
+    for (int item : g.items)
+      answers[item - 1] = item % 9 == 0 ? '0' : static_cast<char>('1' + item % g.AnswerColumns());
   return answers;
 }
 
@@ -146,11 +151,9 @@ TEST_F(NewEntryTest, AllItemsKeyedAcrossTheFourGridsAndSaved) {
     EXPECT_FALSE(RowLit(Grid(form, 3), 13));  // the grid let go of its row
     Press(Qt::Key_Return);
   });
-  EXPECT_TRUE(ShowNewEntry(state, nullptr));
-  EXPECT_TRUE(state.ProceedFlag);
-  EXPECT_TRUE(state.RefreshClientList);
-  EXPECT_EQ(state.ClientCount, 3);
-  EXPECT_EQ(std::string(state.Clients[3].Responses.view()), keyed);
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Saved);
+  EXPECT_EQ(state.Table.ClientCount, 3);
+  EXPECT_EQ(std::string(state.Table.Clients[3].Responses.view()), keyed);
   EXPECT_EQ(FileLength(), 3 * kRecordSize);
   EXPECT_EQ(StoredResponses(3), keyed);
   EXPECT_TRUE(messages.boxes.empty());
@@ -194,7 +197,7 @@ TEST_F(NewEntryTest, KeysEachGridRefusesBeepAndStoreNothing) {
     Child<QWidget>(form, "cmdMenuChoice1")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);
   });
-  EXPECT_FALSE(ShowNewEntry(state, nullptr));
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Cancelled);
 }
 
 TEST_F(NewEntryTest, ArrowsMoveAcrossGridsAndBeepAtTheEndsOfTheSheet) {
@@ -249,7 +252,7 @@ TEST_F(NewEntryTest, ArrowsMoveAcrossGridsAndBeepAtTheEndsOfTheSheet) {
     Child<QWidget>(form, "cmdMenuChoice1")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);
   });
-  ShowNewEntry(state, nullptr);
+  OpenSheet();
 }
 
 TEST_F(NewEntryTest, StoredAnswersAreDrawnAndCancelKeepsTheSavedRecord) {
@@ -260,11 +263,11 @@ TEST_F(NewEntryTest, StoredAnswersAreDrawnAndCancelKeepsTheSavedRecord) {
   answers[89] = '4';
   answers[112] = '3';
   answers[127] = '1';
-  state.Clients[2].Responses = answers;
+  state.Table.Clients[2].Responses = answers;
   SaveClient(state.Table, 2, dataFile);
   const std::string before = ReadBytes(dataFile);
-  state.CurrentClient = 2;
-  state.EditMode = true;
+  state.Table.CurrentClient = 2;
+  editing = true;
   WhenModal("frmNewEntry", [&](QWidget* form) {
     EXPECT_EQ(Marks(Grid(form, 0), 2), (std::vector<QString>{"", ""}));
     EXPECT_EQ(Marks(Grid(form, 0), 3), (std::vector<QString>{"", "X"}));
@@ -279,11 +282,11 @@ TEST_F(NewEntryTest, StoredAnswersAreDrawnAndCancelKeepsTheSavedRecord) {
     EXPECT_EQ(HelpLine(form), "Cancel data input and return to Main Menu");
     Press(Qt::Key_Return);
   });
-  EXPECT_FALSE(ShowNewEntry(state, nullptr));
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Cancelled);
   EXPECT_EQ(ReadBytes(dataFile), before);
-  EXPECT_EQ(std::string(state.Clients[2].Responses.view()), answers);
-  EXPECT_EQ(state.CurrentClient, 2);
-  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(std::string(state.Table.Clients[2].Responses.view()), answers);
+  EXPECT_EQ(state.Table.CurrentClient, 2);
+  EXPECT_EQ(state.Table.ClientCount, 2);
 }
 
 TEST_F(NewEntryTest, CheckScoresOnTheSpotAndCancelRemovesTheRecordItWrote) {
@@ -297,19 +300,18 @@ TEST_F(NewEntryTest, CheckScoresOnTheSpotAndCancelRemovesTheRecordItWrote) {
     EXPECT_EQ(FileLength(), 3 * kRecordSize);  // "Check" saved the record
     EXPECT_EQ(StoredResponses(3), "1212" + std::string(136, '0'));
     ASSERT_EQ(messages.boxes.size(), 1u);
-    const ComposedReport scored = ComposeClientReport(site.prog, state.Clients[3], 3);
+    const ComposedReport scored = ComposeClientReport(site.prog, state.Table.Clients[3], 3);
     EXPECT_TRUE(BoxShown(messages, 0, "", ScaleSummaryText(scored.run), MsgIcon::Information));
     EXPECT_NE(messages.boxes[0].text.find("ALCOHOL,  not scored,  "), std::string::npos) << messages.boxes[0].text;
     EXPECT_TRUE(form->isVisible());  // the form stays open
-    EXPECT_EQ(state.ClientCount, 2);
+    EXPECT_EQ(state.Table.ClientCount, 2);
     Child<QWidget>(form, "cmdMenuChoice1")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);
   });
-  EXPECT_FALSE(ShowNewEntry(state, nullptr));
-  EXPECT_FALSE(state.ProceedFlag);
-  EXPECT_EQ(state.ClientCount, 2);
-  EXPECT_EQ(state.CurrentClient, 1);
-  EXPECT_EQ(state.Clients[3].ClientName.Trimmed(), "");
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Cancelled);
+  EXPECT_EQ(state.Table.ClientCount, 2);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
+  EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
   EXPECT_EQ(FileLength(), 2 * kRecordSize);
   EXPECT_EQ(ReadBytes(dataFile), before);
   // The next start finds the two clients, and the disk is still the one the program accepted.
@@ -328,15 +330,44 @@ TEST_F(NewEntryTest, FailedSaveKeepsTheFormOpenAndCountsNobody) {
     Press(Qt::Key_Return);
     EXPECT_EQ(Titles().size(), 1u);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(state.ClientCount, 2);
+    EXPECT_EQ(state.Table.ClientCount, 2);
     EXPECT_EQ(FileLength(), 2 * kRecordSize);
     medium.writeProtected = false;
     Child<QWidget>(form, "cmdMenuChoice0")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);  // the disk is writable again: saved
   });
-  EXPECT_TRUE(ShowNewEntry(state, nullptr));
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Saved);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   EXPECT_EQ(StoredResponses(3), "12" + std::string(138, '0'));
+}
+
+// Enter pressed twice on "Save" while the data disk is slow: the second Enter, taken while the
+// first is still at work or once it has closed the sheet, does nothing; one client is stored.
+TEST_F(NewEntryTest, TwoEntersOnSaveDuringASlowStepStoreOneClient) {
+  BeginClient();
+  int writes = 0;
+  medium.onWrite = [&](const std::string& path) {
+    if (path != dataFile || ++writes > 1) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The second Enter: delivered in the middle of the step, and queued for after it.
+    QWidget* save = QApplication::focusWidget();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->objectName(), "cmdMenuChoice0");
+    QTest::keyClick(save, Qt::Key_Return);
+    QCoreApplication::postEvent(save, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+  };
+  WhenModal("frmNewEntry", [&](QWidget* form) {
+    Type("12");
+    Child<QWidget>(form, "cmdMenuChoice0")->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Saved);
+  QTest::qWait(20);  // the queued Enter has been delivered by now
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(state.Table.ClientCount, 3);
+  EXPECT_EQ(FileLength(), 3 * kRecordSize);
+  EXPECT_EQ(StoredResponses(3), "12" + std::string(138, '0'));
+  EXPECT_TRUE(messages.boxes.empty());
 }
 
 TEST_F(NewEntryTest, DiskTakenAwayWhileKeyingGetsNothingUntilItIsBack) {
@@ -354,7 +385,7 @@ TEST_F(NewEntryTest, DiskTakenAwayWhileKeyingGetsNothingUntilItIsBack) {
       EXPECT_TRUE(form->isVisible());
       EXPECT_EQ(Sheet(form)->EntryAnswers().substr(0, 2), "21");  // the keys are still there
     }
-    EXPECT_EQ(state.ClientCount, 2);
+    EXPECT_EQ(state.Table.ClientCount, 2);
     std::filesystem::rename(away, site.disk);
     messages.boxes.clear();
     Child<QWidget>(form, "cmdMenuChoice2")->setFocus(Qt::TabFocusReason);
@@ -365,21 +396,21 @@ TEST_F(NewEntryTest, DiskTakenAwayWhileKeyingGetsNothingUntilItIsBack) {
     Child<QWidget>(form, "cmdMenuChoice0")->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Return);  // and "Save" after it finds the same disk
   });
-  EXPECT_TRUE(ShowNewEntry(state, nullptr));
+  EXPECT_EQ(OpenSheet(), SheetOutcome::Saved);
   EXPECT_EQ(messages.boxes.size(), 1u);
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   EXPECT_EQ(StoredResponses(3), "21" + std::string(138, '0'));
 }
 
 TEST_F(NewEntryTest, MissingQuestionDatabaseIsNamedAndTheNewClientAbandoned) {
   BeginClient();
   state.DatabasePath = site.prog + "/missing.mdb";
-  EXPECT_FALSE(ShowNewEntry(state, nullptr));
+  EXPECT_EQ(OpenSheet(), SheetOutcome::NotShown);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_NE(messages.boxes[0].text.find("missing.mdb"), std::string::npos) << messages.boxes[0].text;
   EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Critical);
-  EXPECT_EQ(state.CurrentClient, 1);
-  EXPECT_EQ(state.Clients[3].ClientName.Trimmed(), "");
+  EXPECT_EQ(state.Table.CurrentClient, 1);
+  EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
   EXPECT_EQ(FileLength(), 2 * kRecordSize);
 }
 

@@ -2,9 +2,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "app/child_screens.h"
-#include "gui_support.h"
 #include "inventory/presentation.h"
+#include "screen_support.h"
 #include "screens/frmPresentQA.h"
 #include "store/client_table.h"
 #include "store/data_location.h"
@@ -14,10 +13,10 @@ namespace {
 
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
+using testing::ScreenTest;
 using testing::TempDir;
 using testing::WhenModal;
 using testing::WriteBytes;
@@ -35,7 +34,7 @@ int ChoicesOf(int item) {
 
 // The sample site with a sound folder holding every sound its tables name, and a new client
 // (slot 3) begun as the client form leaves it.
-struct PresentTest : GuiTest {
+struct PresentTest : ScreenTest {
   ProgramSite site;
   TempDir sounds;
   std::string dataBefore;
@@ -55,8 +54,14 @@ struct PresentTest : GuiTest {
       }
     }
     BeginNewClient(state.Table, std::chrono::year{2024} / 5 / 6);
-    state.Clients[3].ClientName = "Cy";
-    dataBefore = ReadBytes(state.DataFile);
+    state.Table.Clients[3].ClientName = "Cy";
+    dataBefore = ReadBytes(state.Location.DataFile);
+  }
+
+  // The test of the new client in `language`, on the rows its table holds, as the entry method
+  // hands them over.
+  TestOutcome Present(const std::string& language) {
+    return screens.PresentQA(nullptr, language, TableRows(state.DatabasePath, language));
   }
 
   std::string Sound(const std::string& language, const std::string& name) const {
@@ -85,7 +90,9 @@ struct PresentTest : GuiTest {
   static void ReadInstructions(std::vector<std::string>* seen = nullptr) {
     while (Form() && InstructionsShown()) {
       EXPECT_EQ(FocusName(), "txtInstructions");
-      if (seen) seen->push_back(Child<QPlainTextEdit>(Form(), "txtInstructions")->toPlainText().section('\n', 0, 0).toStdString());
+      if (seen)
+        seen->push_back(
+            Child<QPlainTextEdit>(Form(), "txtInstructions")->toPlainText().section('\n', 0, 0).toStdString());
       Press(Qt::Key_Return);
     }
   }
@@ -100,12 +107,11 @@ struct PresentTest : GuiTest {
   }
 
   void ExpectNothingSaved() {
-    EXPECT_FALSE(state.ProceedFlag);
-    EXPECT_EQ(state.CurrentClient, 1);
-    EXPECT_EQ(state.ClientCount, 2);
-    EXPECT_EQ(state.Clients[3].ClientName.Trimmed(), "");
-    EXPECT_EQ(state.Clients[3].Responses.Trimmed(), "");
-    EXPECT_EQ(ReadBytes(state.DataFile), dataBefore);
+    EXPECT_EQ(state.Table.CurrentClient, 1);
+    EXPECT_EQ(state.Table.ClientCount, 2);
+    EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
+    EXPECT_EQ(state.Table.Clients[3].Responses.Trimmed(), "");
+    EXPECT_EQ(ReadBytes(state.Location.DataFile), dataBefore);
   }
 };
 
@@ -136,19 +142,18 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
     EXPECT_EQ(Help().toStdString(), c.arrowHelp);
     AnswerUpTo(141, Pattern, &seen);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, c.language));
+  EXPECT_EQ(Present(c.language), TestOutcome::Saved);
   EXPECT_EQ(seen, c.firstLines);
   ASSERT_EQ(messages.boxes.size(), 4u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_TRUE(testing::BoxShown(messages, i, c.noteTitle, c.sectionNote, MsgIcon::Information));
   EXPECT_TRUE(testing::BoxShown(messages, 3, c.noteTitle, c.finalNote, MsgIcon::Information));
 
   std::string expected;
   for (int i = 1; i <= kItemCount; ++i) expected += static_cast<char>('0' + Pattern(i));
-  EXPECT_TRUE(state.ProceedFlag);
-  EXPECT_TRUE(state.RefreshClientList);
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   ClientTable onDisk;
-  ReadClients(onDisk, state.DataFile);
+  ReadClients(onDisk, state.Location.DataFile);
   ASSERT_EQ(onDisk.ClientCount, 3);
   EXPECT_EQ(onDisk.Clients[3].Responses.str(), expected);
   EXPECT_EQ(onDisk.Clients[3].ClientName.Trimmed(), "Cy");
@@ -157,34 +162,38 @@ TEST_P(WholeTest, AnsweredByKeysIsSavedAndCounted) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, WholeTest,
     ::testing::Values(
-        LanguageCase{"English", "Question Presentation",
-                     {"General Instructions", "Section 1", "Section 2", "Section 3", "Section 4"},
-                     "Presentation Note",
-                     "You have completed this part of the test. Press Enter to continue.",
-                     "You have completed the test. Thank you for your participation.\r\rPress Enter to continue.",
-                     "Press Enter to select this answer. Press Tab or Arrows to hear question again.",
-                     "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go back to previous "
-                     "question."},
-        LanguageCase{"Spanish", "Presentación de preguntas",
-                     {"Instrucciones",
-                      "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
-                      "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
-                      " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar.",
-                      "Escoja la respuesta que más le acierte a usted al presente. Ilumine la respuesta que usted escoja "
-                      "en la pantalla y luego oprima la tecla «Enter». Use la escala de valores siguiente:",
-                      "Las oraciones de esta sección deben describir su persona o circunstancias. Ilumine el número de "
-                      "la contestación que usted escoja y que más le acierte: 1, 2, 3 ó 4. Luego oprima la tecla "
-                      "«Enter».",
-                      "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
-                      "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
-                      " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar."},
-                     "Nota de Presentación",
-                     "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
-                     "Usted ha terminado la prueba. Se le agradece su participación.\r\rOprima la tecla «Enter» para "
-                     "terminar.",
-                     "Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
-                     "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima "
-                     "la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."}),
+        LanguageCase{
+            "English",
+            "Question Presentation",
+            {"General Instructions", "Section 1", "Section 2", "Section 3", "Section 4"},
+            "Presentation Note",
+            "You have completed this part of the test. Press Enter to continue.",
+            "You have completed the test. Thank you for your participation.\r\rPress Enter to continue.",
+            "Press Enter to select this answer. Press Tab or Arrows to hear question again.",
+            "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 to go back to previous "
+            "question."},
+        LanguageCase{
+            "Spanish",
+            "Presentación de preguntas",
+            {"Instrucciones",
+             "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
+             "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
+             " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar.",
+             "Escoja la respuesta que más le acierte a usted al presente. Ilumine la respuesta que usted escoja "
+             "en la pantalla y luego oprima la tecla «Enter». Use la escala de valores siguiente:",
+             "Las oraciones de esta sección deben describir su persona o circunstancias. Ilumine el número de "
+             "la contestación que usted escoja y que más le acierte: 1, 2, 3 ó 4. Luego oprima la tecla "
+             "«Enter».",
+             "Las oraciones de esta sección deben contestarse con «Cierto» o «Falso». Si la oración es cierta, "
+             "ilumine el área que dice «Cierto» y entonces apriete «Enter». Si la oración es falsa, ilumine el "
+             " área que dice «Falso» y entonces apriete «Enter». Oprima la tecla «Enter» para comenzar."},
+            "Nota de Presentación",
+            "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
+            "Usted ha terminado la prueba. Se le agradece su participación.\r\rOprima la tecla «Enter» para "
+            "terminar.",
+            "Ilumine la respuesta que usted escoja y luego oprima la tecla «Enter».",
+            "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima "
+            "la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."}),
     [](const auto& info) { return info.param.language; });
 
 TEST_F(PresentTest, F10OnItem90ShowsItem89WithoutTheSectionInstructions) {
@@ -208,7 +217,7 @@ TEST_F(PresentTest, F10OnItem90ShowsItem89WithoutTheSectionInstructions) {
     // F10 on the first item beeps; F10 during instructions does nothing.
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   EXPECT_EQ(again, std::vector<std::string>{"Section 2"});
   EXPECT_EQ(messages.boxes.at(1).title, "Presentation Note");
 }
@@ -228,8 +237,8 @@ TEST_F(PresentTest, F10OnTheFirstItemBeepsAndDuringInstructionsDoesNothing) {
     Answer(1);
     AnswerUpTo(141, Pattern);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, "English"));
-  EXPECT_EQ(state.Clients[3].Responses.str().substr(0, 3), "112");
+  EXPECT_EQ(Present("English"), TestOutcome::Saved);
+  EXPECT_EQ(state.Table.Clients[3].Responses.str().substr(0, 3), "112");
 }
 
 TEST_F(PresentTest, TwoChoiceItemThenFiveChoiceItem) {
@@ -242,7 +251,8 @@ TEST_F(PresentTest, TwoChoiceItemThenFiveChoiceItem) {
   }
   for (const char* n : {"N1.wav", "N2.wav", "N3.wav", "N4.wav", "N5.wav"}) WriteBytes(Sound("English", n), "RIFF");
   auto visible = [](int i) {
-    return Child<QWidget>(Form(), QStringLiteral("cmdMenuChoice%1").arg(i).toLatin1().constData())->isVisibleTo(Form()) &&
+    return Child<QWidget>(Form(), QStringLiteral("cmdMenuChoice%1").arg(i).toLatin1().constData())
+               ->isVisibleTo(Form()) &&
            Child<QWidget>(Form(), QStringLiteral("txtButtonText%1").arg(i).toLatin1().constData())->isVisibleTo(Form());
   };
   WhenModal("frmPresentQA", [&](QWidget*) {
@@ -263,7 +273,7 @@ TEST_F(PresentTest, TwoChoiceItemThenFiveChoiceItem) {
     EXPECT_FALSE(visible(2) || visible(3) || visible(4));
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   EXPECT_EQ(sound.started.back(), Sound("English", "Q003.wav"));
   EXPECT_NE(std::find(sound.started.begin(), sound.started.end(), Sound("English", "N5.wav")), sound.started.end());
 }
@@ -282,7 +292,7 @@ TEST_P(Abandon, ShiftAltF10LeavesNothingSavedAndCurrentClientOne) {
     if (GetParam().atItem > 0) AnswerUpTo(GetParam().atItem, Pattern);
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   ExpectNothingSaved();
   EXPECT_TRUE(messages.boxes.empty() || GetParam().atItem > 89);
 }
@@ -297,16 +307,16 @@ TEST_F(PresentTest, SoundsFollowTheFocusInOrder) {
     EXPECT_EQ(sound.started, std::vector<std::string>{Sound("English", "Inst0.wav")});
     Press(Qt::Key_Return);
     Press(Qt::Key_Return);
-    Press(Qt::Key_Down);   // choice 1
-    Press(Qt::Key_Down);   // choice 2
-    Press(Qt::Key_Up);     // choice 1
-    Press(Qt::Key_Up);     // the question again
-    Press(Qt::Key_Tab);    // choice 1
+    Press(Qt::Key_Down);  // choice 1
+    Press(Qt::Key_Down);  // choice 2
+    Press(Qt::Key_Up);    // choice 1
+    Press(Qt::Key_Up);    // the question again
+    Press(Qt::Key_Tab);   // choice 1
     Press(Qt::Key_Return);
     Press(Qt::Key_Down);
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  ShowPresentQA(state, nullptr, "English");
+  Present("English");
   std::vector<std::string> expected;
   for (const char* n : {"Inst0.wav", "Inst1.wav", "Q001.wav", "True.wav", "False.wav", "True.wav", "Q001.wav",
                         "True.wav", "Q002.wav", "True.wav"})
@@ -329,7 +339,7 @@ TEST_F(PresentTest, MissingSoundFileIsSkippedAndAPlayerErrorIsShownOnce) {
     EXPECT_TRUE(Question().startsWith("2. "));
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  ShowPresentQA(state, nullptr, "English");
+  Present("English");
   EXPECT_EQ(sound.started, (std::vector<std::string>{Sound("English", "Inst0.wav"), Sound("English", "Inst1.wav"),
                                                      Sound("English", "True.wav"), Sound("English", "Q002.wav")}));
   ASSERT_EQ(messages.boxes.size(), 1u);
@@ -346,7 +356,7 @@ TEST_F(PresentTest, MachineWithoutSoundTakesTheTestSilently) {
     Press(Qt::Key_Up);
     AnswerUpTo(141, Pattern);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Saved);
   EXPECT_TRUE(sound.started.empty());
   EXPECT_EQ(sound.stops, 0);
   EXPECT_EQ(messages.boxes.size(), 4u);  // the notes only
@@ -364,21 +374,21 @@ TEST_F(PresentTest, AnswersKeptWhileTheDiskIsWriteProtectedAndSavedWhenItIsNot) 
     };
     Answer(1);
   });
-  EXPECT_TRUE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Saved);
   ASSERT_EQ(messages.boxes.size(), 6u);
   EXPECT_EQ(messages.boxes[4].title, "Data Disk Error");
-  EXPECT_EQ(messages.boxes[5].text, "The client's answers are not saved yet.\rPut the data disk back and press OK to "
-                                    "save them, or Cancel to give them up.");
+  EXPECT_EQ(messages.boxes[5].text,
+            "The client's answers are not saved yet.\rPut the data disk back and press OK to "
+            "save them, or Cancel to give them up.");
   ClientTable onDisk;
-  ReadClients(onDisk, state.DataFile);
+  ReadClients(onDisk, state.Location.DataFile);
   EXPECT_EQ(onDisk.ClientCount, 3);
 }
 
-TEST_F(PresentTest, TableThatCannotBeReadLetsTheNewClientGo) {
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "French"));
+TEST_F(PresentTest, TableWithoutItemsLetsTheNewClientGo) {
+  EXPECT_EQ(screens.PresentQA(nullptr, "English", {}), TestOutcome::NotGiven);
   ASSERT_EQ(messages.boxes.size(), 1u);
-  EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Critical);
-  EXPECT_NE(messages.boxes[0].text.find("3078"), std::string::npos) << messages.boxes[0].text;
+  EXPECT_TRUE(testing::BoxShown(messages, 0, "", "CX_32.mdb: the table English holds no items.", MsgIcon::Critical));
   ExpectNothingSaved();
 }
 
@@ -401,7 +411,7 @@ TEST_F(PresentTest, EscAndTheWindowsCloseButtonDoNotEndTheTest) {
     EXPECT_TRUE(Question().startsWith("1. "));
     Press(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
   });
-  EXPECT_FALSE(ShowPresentQA(state, nullptr, "English"));
+  EXPECT_EQ(Present("English"), TestOutcome::Abandoned);
   ExpectNothingSaved();
 }
 

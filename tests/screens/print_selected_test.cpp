@@ -12,23 +12,23 @@ namespace {
 
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
 using testing::Press;
 using testing::PrintedNames;
 using testing::ProgramSite;
 using testing::ReportCopies;
+using testing::ScreenTest;
 using testing::WhenModal;
 
-struct PrintSelectedTest : GuiTest {
+struct PrintSelectedTest : ScreenTest {
   ProgramSite site{{"Ann", "Bo", "Cy", "Di", "Ed"}};
   PrintSelectedTest() {
     OpenDisk(site);
     state.PrintDOS = false;
   }
-  // Runs `step` on the form; the step ends it with one of its choices.
-  void Run(std::function<void(QWidget*)> step) {
+  // Runs `step` on the form; the step ends it with one of its choices. What was printed.
+  BatchOutcome Run(std::function<void(QWidget*)> step) {
     WhenModal("frmPrintSelected", step);
-    ShowPrintSelected(state, nullptr);
+    return screens.PrintSelected(nullptr);
   }
   static void Choose(int index) {
     Press(Qt::Key_Tab);  // from the list
@@ -77,7 +77,7 @@ TEST_F(PrintSelectedTest, PrintsClientsTwoAndFiveOfFive) {
                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
   };
-  Run([](QWidget*) {
+  const BatchOutcome printed = Run([](QWidget*) {
     Press(Qt::Key_Down);
     Press(Qt::Key_Space);  // 2-Bo
     Press(Qt::Key_Down);
@@ -86,18 +86,19 @@ TEST_F(PrintSelectedTest, PrintsClientsTwoAndFiveOfFive) {
     Press(Qt::Key_Space);  // 5-Ed
     Choose(0);
   });
+  EXPECT_EQ(printed.printed, 2);
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(PrintedNames(printer), (std::vector<std::string>{"Bo", "Ed"}));
-  EXPECT_EQ(state.CurrentClient, 5);
+  EXPECT_EQ(state.Table.CurrentClient, 5);
   EXPECT_TRUE(ReportCopies(site.prog).empty());
 }
 
 TEST_F(PrintSelectedTest, NothingTickedPrintsNothing) {
-  state.CurrentClient = 3;
+  state.Table.CurrentClient = 3;
   Run([](QWidget*) { Choose(0); });
   EXPECT_TRUE(printer.calls.empty());
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_EQ(state.CurrentClient, 3);
+  EXPECT_EQ(state.Table.CurrentClient, 3);
 }
 
 TEST_F(PrintSelectedTest, SelectAllThenPrintSelectedPrintsEveryClientInSlotOrder) {
@@ -112,7 +113,7 @@ TEST_F(PrintSelectedTest, SelectAllThenPrintSelectedPrintsEveryClientInSlotOrder
     Press(Qt::Key_Return);
   });
   EXPECT_EQ(PrintedNames(printer), (std::vector<std::string>{"Ann", "Bo", "Cy", "Di", "Ed"}));
-  EXPECT_EQ(state.CurrentClient, 5);
+  EXPECT_EQ(state.Table.CurrentClient, 5);
   EXPECT_TRUE(ReportCopies(site.prog).empty());
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui_support.h"
+#include "screen_support.h"
 
 namespace calyxen::testing {
 

@@ -4,13 +4,12 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/child_screens.h"
 #include "app/error_boundary.h"
-#include "app/frmMainMenu.h"
 #include "app/screen_conventions.h"
 #include "app/startup.h"
-#include "gui_support.h"
 #include "inventory/database.h"
+#include "screen_support.h"
+#include "screens/frmMainMenu.h"
 #include "screens/frmSelectEntryMethod.h"
 #include "store/client_table.h"
 #include "store/data_location.h"
@@ -19,13 +18,13 @@ namespace calyxen {
 namespace {
 
 using testing::BoxShown;
-using testing::MakeClient;
-using testing::RecordBytes;
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
+using testing::MakeClient;
 using testing::Press;
 using testing::ProgramSite;
+using testing::RecordBytes;
+using testing::ScreenTest;
 using testing::Type;
 using testing::WhenModal;
 
@@ -50,9 +49,17 @@ void TypeJoSmith() {
 }
 
 ClientRecord JoSmith(const std::string& responses) {
-  return MakeClient({.ClientName = "Jo Smith", .Age = "33", .Gender = "2", .DateOfBirth = "02/29/1980", .Race = "5",
-                     .MaritalStatus = "2", .Education = "3", .TestDate = "05/06/2024", .Responses = responses,
-                     .EditCount = "0", .NameDeleted = "0"});
+  return MakeClient({.ClientName = "Jo Smith",
+                     .Age = "33",
+                     .Gender = "2",
+                     .DateOfBirth = "02/29/1980",
+                     .Race = "5",
+                     .MaritalStatus = "2",
+                     .Education = "3",
+                     .TestDate = "05/06/2024",
+                     .Responses = responses,
+                     .EditCount = "0",
+                     .NameDeleted = "0"});
 }
 
 // Types the access code into the prompt: `code`, Enter (to "Information OK"), Enter.
@@ -62,7 +69,7 @@ void TypeCode(const QString& code) {
   Press(Qt::Key_Return);
 }
 
-struct EntryMethodTest : GuiTest {
+struct EntryMethodTest : ScreenTest {
   ProgramSite site;
   std::vector<std::string> presented;  // languages the stand-in test was given
   int sheets = 0;
@@ -72,19 +79,19 @@ struct EntryMethodTest : GuiTest {
   EntryMethodTest() {
     OpenDisk(site);
     // The on-screen test as it ends: the answers written, the client saved and counted.
-    state.standIns.PresentQA = [this](AppState& s, QWidget*, const std::string& language) {
+    screens.scripted.PresentQA = [this](QWidget*, const std::string& language, const std::vector<QuestionRow>& rows) {
       presented.push_back(language);
-      s.ProceedFlag = false;
-      if (!finishTest) return false;
-      s.Clients[static_cast<std::size_t>(s.CurrentClient)].Responses = answers;
-      s.ProceedFlag = Guard(s, [&s] { SaveNewClient(s.Table, s.DataFile, s.fs); });
-      return s.ProceedFlag;
+      EXPECT_EQ(rows.size(), 140u);  // the table as read for the test
+      if (!finishTest) return TestOutcome::Abandoned;
+      state.Table.Clients[static_cast<std::size_t>(state.Table.CurrentClient)].Responses = answers;
+      const bool saved = Guard(state, [this] { SaveNewClient(state.Table, state.Location.DataFile, state.fs); });
+      return saved ? TestOutcome::Saved : TestOutcome::Abandoned;
     };
-    state.standIns.NewEntry = [this](AppState& s, QWidget*) {
-      EXPECT_FALSE(s.ProceedFlag);
-      EXPECT_EQ(s.CurrentClient, s.ClientCount + 1);
+    screens.scripted.NewEntry = [this](QWidget*, bool EditMode) {
+      EXPECT_FALSE(EditMode);
+      EXPECT_EQ(state.Table.CurrentClient, state.Table.ClientCount + 1);
       ++sheets;
-      return false;
+      return SheetOutcome::Cancelled;
     };
   }
   void DropTable(const char* table) {
@@ -101,10 +108,9 @@ TEST_F(EntryMethodTest, TheScreenItsChoicesAndTheirHelp) {
     EXPECT_TRUE(FindMenuChoice(form, 0)->IsSelected());
     EXPECT_EQ(FindMenuChoice(form, 0)->objectName(), "shpMenuChoice0");
     EXPECT_TRUE(Button(form, 0)->font().bold());
-    const char* help[3] = {
-        "Onscreen Presentation. Enter client information then present the test on the computer.",
-        "Paper-Pencil Presentation. Manually enter test information from completed answer sheet.",
-        "Cancel. Do not enter a new client. Return to Main Menu."};
+    const char* help[3] = {"Onscreen Presentation. Enter client information then present the test on the computer.",
+                           "Paper-Pencil Presentation. Manually enter test information from completed answer sheet.",
+                           "Cancel. Do not enter a new client. Return to Main Menu."};
     for (int i = 0; i < 3; ++i) {
       Button(form, i)->setFocus(Qt::TabFocusReason);
       EXPECT_EQ(Child<QLabel>(form, "MsgPanel")->text(), help[i]);
@@ -119,21 +125,23 @@ TEST_F(EntryMethodTest, TheScreenItsChoicesAndTheirHelp) {
     EXPECT_FALSE(Button(form, 1)->font().bold());
     Choose(form, 2);
   });
-  ShowSelectEntryMethod(state, nullptr);
+  EXPECT_EQ(screens.SelectEntryMethod(nullptr), EntryOutcome::NoClientAdded);
   EXPECT_TRUE(presented.empty());
-  EXPECT_EQ(state.CurrentClient, 1);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
 }
 
 TEST_F(EntryMethodTest, AddedByKeysUnderTheMainMenu) {
   frmMainMenu menu{state};
-  ASSERT_TRUE(Startup(state, menu));
+  const std::optional<MenuStart> start = Startup(state);
+  ASSERT_TRUE(start.has_value());
+  menu.Open(*start);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
-  ASSERT_EQ(state.ClientCount, 2);
+  ASSERT_EQ(state.Table.ClientCount, 2);
   bool blankWhileTesting = false;
-  state.standIns.PresentQA = [&, inner = state.standIns.PresentQA](AppState& s, QWidget* parent,
-                                                                   const std::string& language) {
-    EXPECT_EQ(s.CurrentClient, 3);
-    EXPECT_EQ(s.Clients[3], JoSmith(std::string(140, '0')));  // the details typed, no answers yet
+  screens.scripted.PresentQA = [&, inner = screens.scripted.PresentQA](QWidget* parent, const std::string& language,
+                                                                       const std::vector<QuestionRow>& rows) {
+    EXPECT_EQ(state.Table.CurrentClient, 3);
+    EXPECT_EQ(state.Table.Clients[3], JoSmith(std::string(140, '0')));  // the details typed, no answers yet
     QWidget* form = QApplication::activeModalWidget();
     blankWhileTesting = form && !Child<QWidget>(form, "fraSelectMethod")->isVisible() &&
                         Child<QWidget>(form, "frBlank")->isVisible() &&
@@ -142,7 +150,7 @@ TEST_F(EntryMethodTest, AddedByKeysUnderTheMainMenu) {
       EXPECT_EQ(Child<QLabel>(box->parentWidget(), "MsgPanel")->text(), "Enter the secret code to continue.");
       TypeCode("k");
     });
-    return inner(s, parent, language);
+    return inner(parent, language, rows);
   };
   WhenModal("frmSelectEntryMethod", [](QWidget* method) {
     WhenModal("frmClientInfo", [](QWidget*) {
@@ -162,13 +170,16 @@ TEST_F(EntryMethodTest, AddedByKeysUnderTheMainMenu) {
   QTest::keyClick(add, Qt::Key_Return);
 
   EXPECT_EQ(presented, (std::vector<std::string>{"English"}));
+  EXPECT_EQ(screens.opened, (std::vector<std::string>{"DriveSelect startup", "Splash", "SelectEntryMethod",
+                                                      "ClientInfo add", "SelectLanguage English Spanish",
+                                                      "PresentQA English", "Password", "InputBox Secret Code"}));
   EXPECT_TRUE(blankWhileTesting);
   EXPECT_TRUE(BoxShown(messages, 0, "Presentation Note", "The test will begin as soon as you press the Enter key.",
                        MsgIcon::Information));
   EXPECT_EQ(messages.boxes.size(), 1u);
-  EXPECT_EQ(state.ClientCount, 3);
-  EXPECT_EQ(state.Clients[3], JoSmith(answers));
-  EXPECT_EQ(testing::ReadBytes(state.DataFile).substr(2 * kRecordSize), RecordBytes(JoSmith(answers)));
+  EXPECT_EQ(state.Table.ClientCount, 3);
+  EXPECT_EQ(state.Table.Clients[3], JoSmith(answers));
+  EXPECT_EQ(testing::ReadBytes(state.Location.DataFile).substr(2 * kRecordSize), RecordBytes(JoSmith(answers)));
   auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(2)->text(), "3-Jo Smith                 ");
@@ -193,8 +204,8 @@ TEST_F(EntryMethodTest, TheAccessCodeIsAskedUntilItIsRight) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSelectEntryMethod(state, nullptr);
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(screens.SelectEntryMethod(nullptr), EntryOutcome::ClientAdded);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   ASSERT_EQ(messages.boxes.size(), 2u);
   EXPECT_TRUE(BoxShown(messages, 1, "Secret Code", "Incorrect Secret Code.  Please try again.", MsgIcon::Critical));
 }
@@ -219,7 +230,7 @@ TEST_F(EntryMethodTest, SpanishChosenFromBothTables) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSelectEntryMethod(state, nullptr);
+  screens.SelectEntryMethod(nullptr);
   EXPECT_EQ(presented, (std::vector<std::string>{"Spanish"}));
 }
 
@@ -231,12 +242,11 @@ TEST_F(EntryMethodTest, CancelledLanguageBlanksTheNewClient) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSelectEntryMethod(state, nullptr);
+  EXPECT_EQ(screens.SelectEntryMethod(nullptr), EntryOutcome::NoClientAdded);
   EXPECT_TRUE(presented.empty());
-  EXPECT_FALSE(state.ProceedFlag);
-  EXPECT_EQ(state.CurrentClient, 1);
-  EXPECT_EQ(state.ClientCount, 2);
-  EXPECT_EQ(state.Clients[3].ClientName.Trimmed(), "");
+  EXPECT_EQ(state.Table.CurrentClient, 1);
+  EXPECT_EQ(state.Table.ClientCount, 2);
+  EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
   EXPECT_TRUE(messages.boxes.empty());
 }
 
@@ -249,9 +259,9 @@ TEST_F(EntryMethodTest, OnlyEnglishSkipsTheLanguageScreen) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSelectEntryMethod(state, nullptr);  // a language screen would be left open: the watchdog
+  screens.SelectEntryMethod(nullptr);  // a language screen would be left open: the watchdog
   EXPECT_EQ(presented, (std::vector<std::string>{"English"}));
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(state.Table.ClientCount, 3);
 }
 
 TEST_F(EntryMethodTest, AnAbandonedTestAsksNoAccessCode) {
@@ -263,16 +273,16 @@ TEST_F(EntryMethodTest, AnAbandonedTestAsksNoAccessCode) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSelectEntryMethod(state, nullptr);  // a prompt would be left open
+  screens.SelectEntryMethod(nullptr);  // a prompt would be left open
   EXPECT_EQ(presented.size(), 1u);
-  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(state.Table.ClientCount, 2);
 }
 
 TEST_F(EntryMethodTest, NoLanguageTableIsRefusedBeforeTheDetails) {
   DropTable("English");
   DropTable("Spanish");
   WhenModal("frmSelectEntryMethod", [](QWidget*) { Press(Qt::Key_Return); });
-  ShowSelectEntryMethod(state, nullptr);  // no client form opens
+  screens.SelectEntryMethod(nullptr);  // no client form opens
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_TRUE(BoxShown(messages, 0, "Question Database Error",
                        "The question database " + state.DatabasePath +
@@ -287,7 +297,7 @@ TEST_F(EntryMethodTest, AnUnfitTableIsRefusedAndTheClientNotAdded) {
     Database db = Database::Open(state.DatabasePath, true);
     db.Execute("DELETE FROM English WHERE ID = 140");
   }
-  const std::string before = testing::ReadBytes(state.DataFile);
+  const std::string before = testing::ReadBytes(state.Location.DataFile);
   WhenModal("frmSelectEntryMethod", [](QWidget*) {
     WhenModal("frmClientInfo", [](QWidget*) {
       WhenModal("frmSelectLanguage", [](QWidget*) { Press(Qt::Key_Return); });
@@ -295,7 +305,7 @@ TEST_F(EntryMethodTest, AnUnfitTableIsRefusedAndTheClientNotAdded) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSelectEntryMethod(state, nullptr);
+  screens.SelectEntryMethod(nullptr);
   ASSERT_EQ(messages.boxes.size(), 1u);
   const auto& box = messages.boxes[0];
   EXPECT_EQ(box.title, "Question Database Error");
@@ -303,10 +313,36 @@ TEST_F(EntryMethodTest, AnUnfitTableIsRefusedAndTheClientNotAdded) {
   EXPECT_EQ(box.text.rfind("The English table of the question database " + state.DatabasePath, 0), 0u) << box.text;
   EXPECT_NE(box.text.find("The client was not added."), std::string::npos);
   EXPECT_TRUE(presented.empty());
-  EXPECT_EQ(state.ClientCount, 2);
-  EXPECT_EQ(state.CurrentClient, 1);
-  EXPECT_EQ(state.Clients[3].ClientName.Trimmed(), "");
-  EXPECT_EQ(testing::ReadBytes(state.DataFile), before);
+  EXPECT_EQ(state.Table.ClientCount, 2);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
+  EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
+  EXPECT_EQ(testing::ReadBytes(state.Location.DataFile), before);
+}
+
+// The chosen table is read once more, for the test itself: a database that cannot be read by
+// then is named, and the client is not added.
+TEST_F(EntryMethodTest, AQuestionDatabaseUnreadableByTheTestLetsTheNewClientGo) {
+  const std::string before = testing::ReadBytes(state.Location.DataFile);
+  WhenModal("frmSelectEntryMethod", [this](QWidget*) {
+    WhenModal("frmClientInfo", [this](QWidget*) {
+      WhenModal("frmSelectLanguage", [this](QWidget*) {
+        testing::WriteBytes(state.DatabasePath, "not a question database");
+        Press(Qt::Key_Return);
+      });
+      TypeJoSmith();
+    });
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(screens.SelectEntryMethod(nullptr), EntryOutcome::NoClientAdded);
+  ASSERT_EQ(messages.boxes.size(), 1u);
+  EXPECT_EQ(messages.boxes[0].title, "Question Database Error");
+  EXPECT_EQ(messages.boxes[0].icon, MsgIcon::Critical);
+  EXPECT_NE(messages.boxes[0].text.find(state.DatabasePath), std::string::npos) << messages.boxes[0].text;
+  EXPECT_TRUE(presented.empty());
+  EXPECT_EQ(state.Table.ClientCount, 2);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
+  EXPECT_EQ(state.Table.Clients[3].ClientName.Trimmed(), "");
+  EXPECT_EQ(testing::ReadBytes(state.Location.DataFile), before);
 }
 
 TEST_F(EntryMethodTest, AnswerSheetWayTakesTheDetailsThenTheSheet) {
@@ -314,7 +350,7 @@ TEST_F(EntryMethodTest, AnswerSheetWayTakesTheDetailsThenTheSheet) {
     WhenModal("frmClientInfo", [](QWidget*) { TypeJoSmith(); });
     Choose(form, 1);
   });
-  ShowSelectEntryMethod(state, nullptr);
+  screens.SelectEntryMethod(nullptr);
   EXPECT_EQ(sheets, 1);
   EXPECT_TRUE(presented.empty());
   EXPECT_TRUE(messages.boxes.empty());
@@ -324,7 +360,7 @@ TEST_F(EntryMethodTest, AnswerSheetWayTakesTheDetailsThenTheSheet) {
     WhenModal("frmClientInfo", [](QWidget* info) { Choose(info, 1); });
     Choose(form, 1);
   });
-  ShowSelectEntryMethod(state, nullptr);
+  screens.SelectEntryMethod(nullptr);
   EXPECT_EQ(sheets, 1);
 }
 

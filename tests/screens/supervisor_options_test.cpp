@@ -7,7 +7,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-#include "app/child_screens.h"
 #include "app/screen_conventions.h"
 #include "printing_support.h"
 #include "screens/frmSupervisorOptions.h"
@@ -28,14 +27,20 @@ using testing::WhenModal;
 
 const QString kPadded = QString(22, ' ');  // "Ann" padded to the name's 25 characters
 
-struct SupervisorWorld : testing::GuiWorld {
+struct SupervisorWorld : testing::ScreenWorld {
   ProgramSite site{{"Ann", "Bo", "Cy"}};
   int verifyShown = 0, delNamesShown = 0;
   SupervisorWorld() {
     OpenDisk(site);
     state.PrintDOS = false;
-    state.standIns.Verify = [this](AppState&, QWidget*) { ++verifyShown; };
-    state.standIns.DelNames = [this](AppState&, QWidget*) { ++delNamesShown; };
+    screens.scripted.Verify = [this](QWidget*) {
+      ++verifyShown;
+      return VerifyOutcome::Cancelled;
+    };
+    screens.scripted.DelNames = [this](QWidget*) {
+      ++delNamesShown;
+      return NameDeletionOutcome::Declined;
+    };
   }
   static QString Help(QWidget* form) { return Child<QLabel>(form, "MsgPanel")->text(); }
   static QString NameShown(QWidget* form) { return Child<QLabel>(form, "lblNameDisplay")->text(); }
@@ -100,7 +105,7 @@ TEST_F(SupervisorOptionsTest, TabsShowTheirCommentsHelpLinesAndWhomTheyConcern) 
 
     Press(Qt::Key_Escape);  // "Go to Main Menu"
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   EXPECT_TRUE(printer.calls.empty());
   EXPECT_TRUE(messages.boxes.empty());
 }
@@ -111,20 +116,21 @@ TEST_F(SupervisorOptionsTest, TheTabsPassTheFocusOnWhenVerifyOrDeleteIsShown) {
     Press(Qt::Key_Tab);
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
     Press(Qt::Key_Tab);
-    Press(Qt::Key_Tab);    // back to the tabs: they hand the focus on to "Execute Selection"
+    Press(Qt::Key_Tab);  // back to the tabs: they hand the focus on to "Execute Selection"
     EXPECT_EQ(FocusName(), "cmdMenuChoice0");
     EXPECT_FALSE(FindMenuChoice(form, 2)->IsSelected());
     Press(Qt::Key_Tab);
     Press(Qt::Key_Return);  // "Go to Main Menu"
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
 }
 
 TEST_F(SupervisorOptionsTest, WithNoClientsItSaysSoAndShowsNoTabs) {
   ProgramSite empty{{}};
-  GuiWorld world;
+  testing::ScreenWorld world;
   world.OpenDisk(empty);
-  ShowSupervisorOptions(world.state, nullptr);  // no form is waited for: none may open
+  // No form is waited for: none may open.
+  EXPECT_EQ(world.screens.SupervisorOptions(nullptr), SupervisorOutcome::NoClients);
   ASSERT_EQ(world.messages.boxes.size(), 1u);
   EXPECT_TRUE(BoxShown(world.messages, 0, "Empty Data Disk",
                        "There are no clients on this data disk.\rReturning to main menu.", MsgIcon::Information));
@@ -148,7 +154,7 @@ TEST_F(SupervisorOptionsTest, AWrongAccessCodeThenCancelPrintsNothing) {
     });
     Press(Qt::Key_Return);
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_TRUE(BoxShown(messages, 0, "Secret Code", "Incorrect Secret Code.  Please try again.", MsgIcon::Critical));
   EXPECT_TRUE(printer.calls.empty());
@@ -156,20 +162,20 @@ TEST_F(SupervisorOptionsTest, AWrongAccessCodeThenCancelPrintsNothing) {
 }
 
 TEST_F(SupervisorOptionsTest, PrintAllPrintsEveryReportInSlotOrderAndLeavesNoCopies) {
-  state.CurrentClient = 2;
+  state.Table.CurrentClient = 2;
   WhenModal("frmSupervisorOptions", [](QWidget*) {
     ChooseOption(2);
     AnswerSecretCode("k");
     Press(Qt::Key_Return);
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(PrintedNames(printer), (std::vector<std::string>{"Ann", "Bo", "Cy"}));
   EXPECT_EQ(printer.JobsEnded(), 3);
   ASSERT_FALSE(printer.jobs.empty());
   EXPECT_EQ(printer.jobs[0].fontName, "Courier New");
   EXPECT_EQ(printer.jobs[0].pointSize, 11.5);
-  EXPECT_EQ(state.CurrentClient, 1);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
   EXPECT_TRUE(ReportCopies(site.prog).empty());
   // REPORT.PRN stays, holding the last report printed.
   EXPECT_NE(testing::ReadBytes(site.prog + "/REPORT.PRN").find("NAME OR ID #    : Cy"), std::string::npos);
@@ -177,14 +183,14 @@ TEST_F(SupervisorOptionsTest, PrintAllPrintsEveryReportInSlotOrderAndLeavesNoCop
 
 TEST_F(SupervisorOptionsTest, PrintAllThroughThePortSendsEachReportWithItsFormFeed) {
   state.PrintDOS = true;
-  testing::WriteBytes(site.prog + "/CX.ini", testing::ReadBytes(site.prog + "/CX.ini") +
-                                                 "[Settings]\r\nPrinterPort=/dev/usb/lp0\r\n");
+  testing::WriteBytes(site.prog + "/CX.ini",
+                      testing::ReadBytes(site.prog + "/CX.ini") + "[Settings]\r\nPrinterPort=/dev/usb/lp0\r\n");
   WhenModal("frmSupervisorOptions", [](QWidget*) {
     ChooseOption(2);
     AnswerSecretCode("K");
     Press(Qt::Key_Return);
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   EXPECT_TRUE(messages.boxes.empty());
   // Each report goes from its copy, the form-feed line appended there.
   ASSERT_EQ(printer.calls.size(), 3u);
@@ -204,7 +210,8 @@ TEST_F(SupervisorOptionsTest, CancelStopsTheBatchAfterTheCurrentReport) {
     auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->objectName(), "frmPrintProgress");
-    EXPECT_TRUE(progress->labelText().startsWith("Printing report 1 of 3: client 1, Ann")) << progress->labelText().toStdString();
+    EXPECT_TRUE(progress->labelText().startsWith("Printing report 1 of 3: client 1, Ann"))
+        << progress->labelText().toStdString();
     QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
   };
   WhenModal("frmSupervisorOptions", [](QWidget*) {
@@ -212,12 +219,12 @@ TEST_F(SupervisorOptionsTest, CancelStopsTheBatchAfterTheCurrentReport) {
     AnswerSecretCode("k");
     Press(Qt::Key_Return);
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   EXPECT_EQ(PrintedNames(printer), std::vector<std::string>{"Ann"});
   EXPECT_EQ(printer.JobsEnded(), 1);
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_TRUE(ReportCopies(site.prog).empty());
-  EXPECT_EQ(state.CurrentClient, 1);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
 }
 
 TEST_F(SupervisorOptionsTest, AFailureStopsTheBatchNamingTheClientAndTheError) {
@@ -248,8 +255,7 @@ TEST_F(SupervisorOptionsTest, AFailureStopsTheBatchNamingTheClientAndTheError) {
        "The report of client 1, Ann was not printed; printing stopped.\r"
        "The printer queue office refused the report: lp: Forbidden",
        0},
-      {"a scoring file is missing",
-       [](SupervisorWorld& t) { std::filesystem::remove(t.site.prog + "/CXB.TXT"); },
+      {"a scoring file is missing", [](SupervisorWorld& t) { std::filesystem::remove(t.site.prog + "/CXB.TXT"); },
        "Report Error", "", 0},
   };
   for (const Case& c : cases) {
@@ -260,7 +266,7 @@ TEST_F(SupervisorOptionsTest, AFailureStopsTheBatchNamingTheClientAndTheError) {
       AnswerSecretCode("k");
       Press(Qt::Key_Return);
     });
-    ShowSupervisorOptions(t.state, nullptr);
+    t.screens.SupervisorOptions(nullptr);
     ASSERT_EQ(t.messages.boxes.size(), 1u) << c.name;
     EXPECT_EQ(t.messages.boxes[0].title, c.title) << c.name;
     EXPECT_EQ(t.messages.boxes[0].icon, MsgIcon::Critical) << c.name;
@@ -268,12 +274,15 @@ TEST_F(SupervisorOptionsTest, AFailureStopsTheBatchNamingTheClientAndTheError) {
       EXPECT_EQ(t.messages.boxes[0].text, c.text) << c.name;
     } else {
       EXPECT_EQ(t.messages.boxes[0].text.rfind("The report of client 1, Ann could not be prepared, so nothing was "
-                                               "printed.\r", 0), 0u) << t.messages.boxes[0].text;
+                                               "printed.\r",
+                                               0),
+                0u)
+          << t.messages.boxes[0].text;
       EXPECT_NE(t.messages.boxes[0].text.find("CXB.TXT"), std::string::npos) << t.messages.boxes[0].text;
     }
     EXPECT_EQ(t.printer.JobsEnded(), c.jobsEnded) << c.name;
     EXPECT_TRUE(ReportCopies(t.site.prog).empty()) << c.name;
-    EXPECT_EQ(t.state.CurrentClient, 1) << c.name;
+    EXPECT_EQ(t.state.Table.CurrentClient, 1) << c.name;
   }
 }
 
@@ -286,7 +295,7 @@ TEST_F(SupervisorOptionsTest, VerifyAndDeleteTabsOpenTheirScreensWithoutTheAcces
     Press(Qt::Key_Tab);
     Press(Qt::Key_Return);
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   EXPECT_EQ(verifyShown, 1);
   EXPECT_EQ(delNamesShown, 0);
 
@@ -296,9 +305,10 @@ TEST_F(SupervisorOptionsTest, VerifyAndDeleteTabsOpenTheirScreensWithoutTheAcces
     Press(Qt::Key_Tab);
     Press(Qt::Key_Return);
   });
-  ShowSupervisorOptions(state, nullptr);
+  screens.SupervisorOptions(nullptr);
   EXPECT_EQ(delNamesShown, 1);
   EXPECT_EQ(verifyShown, 1);
+  EXPECT_EQ(screens.opened, (std::vector<std::string>{"SupervisorOptions", "Verify", "SupervisorOptions", "DelNames"}));
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_TRUE(printer.calls.empty());
 }

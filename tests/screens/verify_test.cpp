@@ -1,10 +1,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <regex>
 
-#include "app/child_screens.h"
-#include "gui_support.h"
+#include "screen_support.h"
 #include "screens/frmVerify.h"
 #include "store/data_location.h"
 #include "store/verify_log.h"
@@ -15,12 +13,12 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
 using testing::MakeClient;
 using testing::Press;
 using testing::ProgramSite;
 using testing::ReadBytes;
 using testing::RecordBytes;
+using testing::ScreenTest;
 using testing::Type;
 using testing::WhenModal;
 using testing::WriteBytes;
@@ -33,7 +31,7 @@ std::string With(std::string s, int item, char code) {
   return s;
 }
 
-struct VerifyTest : GuiTest {
+struct VerifyTest : ScreenTest {
   ProgramSite site;
   std::string dataFile = site.disk + "/DATA401.CX";
   std::string logFile = site.disk + "/VERIFY.LOG";
@@ -43,7 +41,7 @@ struct VerifyTest : GuiTest {
     WriteBytes(dataFile, RecordBytes(MakeClient({.ClientName = "Ann"})) +
                              RecordBytes(MakeClient({.ClientName = "Bo", .Responses = responses})));
     OpenDisk(site);
-    state.CurrentClient = 2;
+    state.Table.CurrentClient = 2;
   }
   std::string Saved() const { return ReadBytes(dataFile).substr(194 + 52, 140); }
   QString Label(QWidget* form, const char* name) const { return Child<QLabel>(form, name)->text(); }
@@ -58,11 +56,11 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
   struct Case {
     const char* name;
     std::string stored;
-    std::string second;                  // the first pass's keys
-    std::vector<int> listed;             // items of the correction pass
-    std::string third;                   // its keys
+    std::string second;       // the first pass's keys
+    std::vector<int> listed;  // items of the correction pass
+    std::string third;        // its keys
     std::string saved;
-    std::string logged;                  // the line's end after the test date
+    std::string logged;  // the line's end after the test date
   };
   const std::string oneOff = With(kStored, 45, '2');
   std::vector<int> all;
@@ -112,9 +110,9 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
       }
       Type(QString::fromStdString(c.third.substr(1)));
     });
-    ShowVerify(state, nullptr);
+    EXPECT_EQ(screens.Verify(nullptr), VerifyOutcome::Saved);
     EXPECT_EQ(Saved(), c.saved);
-    EXPECT_EQ(state.Clients[2].Responses.view(), c.saved);
+    EXPECT_EQ(state.Table.Clients[2].Responses.view(), c.saved);
     if (c.listed.empty()) {
       EXPECT_EQ(ReadBytes(dataFile), before);  // byte for byte
       EXPECT_TRUE(BoxShown(messages, 0, "Data Verification.", "Data Verification complete. No corrections needed.",
@@ -126,12 +124,12 @@ TEST_F(VerifyTest, TwoPassesSaveTheSecondKeyingWithTheThirdOnTheDifferingItemsAn
     std::string logged = c.logged;
     if (logged.empty()) {  // every item changed from a blank
       logged = "corrected";
-      for (int i = 1; i <= 140; ++i) logged += " " + std::to_string(i) + ":_->" + c.saved[static_cast<std::size_t>(i - 1)];
+      for (int i = 1; i <= 140; ++i)
+        logged += " " + std::to_string(i) + ":_->" + c.saved[static_cast<std::size_t>(i - 1)];
     }
+    // The office's clock stands at 09:30 on 05/06/2024 in the tests.
     const std::string log = ReadBytes(logFile);
-    EXPECT_TRUE(std::regex_match(log, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d  slot 2  test date 03/04/2024  )" +
-                                                 logged + "  saved\r\n")))
-        << log;
+    EXPECT_EQ(log, "2024-05-06 09:30:00  slot 2  test date 03/04/2024  " + logged + "  saved\r\n");
     EXPECT_EQ(log.find("Bo"), std::string::npos);
   }
 }
@@ -150,7 +148,8 @@ TEST_F(VerifyTest, CodesOutsideTheItemsAnswerTypeAndBackspaceOnTheFirstItemBeep)
     int item = 1;
     int beeps = 1;
     for (const auto& c : cases) {
-      Type(QString::fromStdString(kStored.substr(static_cast<std::size_t>(item - 1), static_cast<std::size_t>(c.item - item))));
+      Type(QString::fromStdString(
+          kStored.substr(static_cast<std::size_t>(item - 1), static_cast<std::size_t>(c.item - item))));
       item = c.item;
       Type(QString(QChar(c.key)));
       EXPECT_EQ(messages.beeps, ++beeps) << "item " << c.item << " key " << c.key;
@@ -164,10 +163,10 @@ TEST_F(VerifyTest, CodesOutsideTheItemsAnswerTypeAndBackspaceOnTheFirstItemBeep)
     Type(QString::fromStdString(kStored.substr(138)));
     // Accepted keys: "3" and "4" on rating items, "4" on a multiple-choice item, "2" on item 130.
   });
-  ShowVerify(state, nullptr);
+  EXPECT_EQ(screens.Verify(nullptr), VerifyOutcome::Saved);
   EXPECT_EQ(Saved(), kStored);
-  EXPECT_TRUE(BoxShown(messages, 0, "Data Verification.", "Data Verification complete. No corrections needed.",
-                       MsgIcon::None));
+  EXPECT_TRUE(
+      BoxShown(messages, 0, "Data Verification.", "Data Verification complete. No corrections needed.", MsgIcon::None));
 }
 
 TEST_F(VerifyTest, CancelInEitherPassSavesAndLogsNothing) {
@@ -186,9 +185,9 @@ TEST_F(VerifyTest, CancelInEitherPassSavesAndLogsNothing) {
       EXPECT_EQ(Label(form, "pnlMessage"), "Press Enter to Cancel Data Verification and return to Main Menu");
       Press(Qt::Key_Return);
     });
-    ShowVerify(state, nullptr);
+    EXPECT_EQ(screens.Verify(nullptr), VerifyOutcome::Cancelled);
     EXPECT_EQ(ReadBytes(dataFile), before);
-    EXPECT_EQ(state.Clients[2].Responses.view(), kStored);
+    EXPECT_EQ(state.Table.Clients[2].Responses.view(), kStored);
     EXPECT_FALSE(std::filesystem::exists(logFile));
     EXPECT_EQ(messages.boxes.size(), inCorrection ? 1u : 0u);
   }
@@ -211,7 +210,7 @@ TEST_F(VerifyTest, AnswersNotSavedCanBeSavedOnceTheDiskIsPutRightOrGivenUp) {
       Type(QString::fromStdString(With(kStored, 100, '4')));
       Type("4");
     });
-    ShowVerify(state, nullptr);
+    const VerifyOutcome outcome = screens.Verify(nullptr);
     messages.onShow = nullptr;
     ASSERT_GE(messages.boxes.size(), 3u);
     EXPECT_TRUE(BoxShown(messages, 1, "Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical));
@@ -220,13 +219,13 @@ TEST_F(VerifyTest, AnswersNotSavedCanBeSavedOnceTheDiskIsPutRightOrGivenUp) {
       EXPECT_EQ(Saved(), With(kStored, 100, '4'));
       EXPECT_TRUE(BoxShown(messages, 3, "Data Verification", "Data Verification complete.", MsgIcon::None));
       EXPECT_TRUE(std::filesystem::exists(logFile));
-      EXPECT_TRUE(state.ProceedFlag);
+      EXPECT_EQ(outcome, VerifyOutcome::Saved);
     } else {
       EXPECT_EQ(ReadBytes(dataFile), before);
-      EXPECT_EQ(state.Clients[2].Responses.view(), kStored);
+      EXPECT_EQ(state.Table.Clients[2].Responses.view(), kStored);
       EXPECT_FALSE(std::filesystem::exists(logFile));
       EXPECT_EQ(messages.boxes.size(), 3u);  // no "Data Verification complete."
-      EXPECT_FALSE(state.ProceedFlag);
+      EXPECT_EQ(outcome, VerifyOutcome::NotSaved);
     }
   }
 }
@@ -239,10 +238,10 @@ TEST_F(VerifyTest, ASwappedDataDiskIsNeverWritten) {
     Type(QString::fromStdString(With(kStored, 100, '4')));
     Type("4");
   });
-  ShowVerify(state, nullptr);
+  EXPECT_EQ(screens.Verify(nullptr), VerifyOutcome::NotSaved);
   EXPECT_EQ(ReadBytes(dataFile), before);
   EXPECT_EQ(Titles(), (std::vector<std::string>{"Data Corrections", kDataDiskChangedTitle, kDataDiskNotFoundTitle,
-                                                 kDataDiskErrorTitle}));
+                                                kDataDiskErrorTitle}));
   EXPECT_FALSE(std::filesystem::exists(logFile));
 }
 

@@ -19,19 +19,19 @@ namespace {
 using testing::BoxShown;
 using testing::Child;
 using testing::FocusName;
-using testing::GuiTest;
 using testing::Press;
 using testing::PrintedNames;
 using testing::ProgramSite;
+using testing::ScreenTest;
 using testing::WhenModal;
 
-struct ViewReportTest : GuiTest {
+struct ViewReportTest : ScreenTest {
   ProgramSite site{{"Ann", "Bo", "Cy"}};
   std::string report = site.prog + "/REPORT.PRN";
   ViewReportTest() {
     OpenDisk(site);
     state.PrintDOS = false;
-    state.CurrentClient = 2;
+    state.Table.CurrentClient = 2;
   }
   // Opens the viewer, runs `step` on it, then closes it with "&Close".
   void View(std::function<void(QWidget*)> step) {
@@ -41,7 +41,7 @@ struct ViewReportTest : GuiTest {
       close->setFocus(Qt::TabFocusReason);
       QTest::keyClick(close, Qt::Key_Return);
     });
-    ShowViewReport(state, nullptr);
+    screens.ViewReport(nullptr);
   }
 };
 
@@ -167,8 +167,8 @@ TEST_F(ViewReportTest, PrintDOSAppendsAFormFeedLineEachTimeAndSendsTheFileToTheP
     Press(Qt::Key_Return);
   });
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_EQ(printer.calls, (std::vector<std::string>{"CopyToPort " + report + " office-raw",
-                                                     "CopyToPort " + report + " office-raw"}));
+  EXPECT_EQ(printer.calls,
+            (std::vector<std::string>{"CopyToPort " + report + " office-raw", "CopyToPort " + report + " office-raw"}));
   ASSERT_EQ(printer.portCopies.size(), 2u);
   EXPECT_EQ(printer.portCopies[0], composed + "\f\r\n");
   EXPECT_EQ(printer.portCopies[1], composed + "\f\r\n\f\r\n");

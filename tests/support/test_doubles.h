@@ -2,10 +2,10 @@
 // Scripted stand-ins for the platform services, for the GUI tests of every screen.
 #include <deque>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,7 +37,7 @@ class ScriptedMessages : public Messages {
       box.answer = answers.front();
       answers.pop_front();
     } else {
-      box.answer = buttons == MsgButtons::Ok ? MsgResult::Ok
+      box.answer = buttons == MsgButtons::Ok         ? MsgResult::Ok
                    : buttons == MsgButtons::OkCancel ? MsgResult::Cancel
                                                      : MsgResult::No;
     }
@@ -48,13 +48,18 @@ class ScriptedMessages : public Messages {
   void Beep() override { ++beeps; }
 };
 
+// A clock standing at `day`, at `time` past midnight (09:30:00 unless told).
 class FixedClock : public Clock {
  public:
-  explicit FixedClock(std::chrono::year_month_day day) : day_(day) {}
+  explicit FixedClock(std::chrono::year_month_day day,
+                      std::chrono::seconds time = std::chrono::hours{9} + std::chrono::minutes{30})
+      : day_(day), time_(time) {}
   std::chrono::year_month_day Today() override { return day_; }
+  std::chrono::local_seconds Now() override { return std::chrono::local_days{day_} + time_; }
 
  private:
   std::chrono::year_month_day day_;
+  std::chrono::seconds time_;
 };
 
 // Records every call as one line ("StartJob Courier New 11.5", "Page <text>", "NewPage",
@@ -63,9 +68,9 @@ class RecordingPrinter : public PrinterService {
  public:
   std::vector<std::string> calls;
   std::vector<PrintJob> jobs;
-  std::vector<std::string> pages;         // text of every page printed
-  std::vector<std::string> portCopies;    // bytes of every file sent to the port
-  std::string failOn;                     // "StartJob", "PrintPage", "NewPage", "EndJob" or "CopyToPort"
+  std::vector<std::string> pages;       // text of every page printed
+  std::vector<std::string> portCopies;  // bytes of every file sent to the port
+  std::string failOn;                   // "StartJob", "PrintPage", "NewPage", "EndJob" or "CopyToPort"
   PrinterError failure{true, "The printer is not responding."};
   // Called at the start of every call (a test may cancel a batch here).
   std::function<void(const std::string& call)> onCall;
@@ -132,7 +137,8 @@ class RecordingSound : public SoundPlayer {
   void SetErrorHandler(std::function<void(const SoundError&)> handler) override { errorHandler = std::move(handler); }
 };
 
-// Answers file choosers from a queue of names (an empty queue cancels) and records the requests.
+// Answers file and folder choosers from a queue of names (an empty queue cancels) and records the
+// requests.
 class ScriptedFileChooser : public FileChooser {
  public:
   std::deque<std::optional<std::string>> nextNames;
@@ -144,6 +150,15 @@ class ScriptedFileChooser : public FileChooser {
   std::optional<std::string> SaveFileName(QWidget*, const std::string& caption, const std::string& suggested,
                                           const std::string& filter) override {
     requests.push_back({caption, suggested, filter});
+    return Next();
+  }
+  std::optional<std::string> ExistingFolder(QWidget*, const std::string& caption, const std::string& start) override {
+    requests.push_back({caption, start, {}});
+    return Next();
+  }
+
+ private:
+  std::optional<std::string> Next() {
     if (nextNames.empty()) return std::nullopt;
     auto name = nextNames.front();
     nextNames.pop_front();

@@ -1,4 +1,4 @@
-#include "app/frmAbout.h"
+#include "screens/frmAbout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,18 +23,14 @@ QLabel* MakePanel(QWidget* parent, const char* name, int pointSize, bool bold) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(1);
   panel->setAlignment(Qt::AlignCenter);
-  QFont f = panel->font();
-  f.setPointSize(pointSize);
-  f.setBold(bold);
-  panel->setFont(f);
+  SetFontSize(panel, pointSize, bold);
   return panel;
 }
 
 }  // namespace
 
 PublisherLines PublisherLinesFor(char variant) {
-  if (variant == 'b')
-    return {"Calyxen Assessment Software", "www.calyxen.example.org", "help@calyxen.example.org"};
+  if (variant == 'b') return {"Calyxen Assessment Software", "www.calyxen.example.org", "help@calyxen.example.org"};
   return {"Calyxen Assessment Software", "calyxen.example.org/support", "support@calyxen.example.org"};
 }
 
@@ -43,29 +39,29 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
   msgPanel()->hide();
   setFixedSize(Twips(kFormWidthTwips), Twips(kFormHeightTwips));
 
-  imgLogo_ = new QLabel(this);
-  imgLogo_->setObjectName(QStringLiteral("imgLogo"));
-  imgLogo_->setGeometry(Twips(120), Twips(120), Twips(kBarWidthTwips), Twips(kLogoHeightTwips));
-  imgLogo_->setVisible(false);
+  logo_ = new QLabel(this);
+  logo_->setObjectName(QStringLiteral("imgLogo"));
+  logo_->setGeometry(Twips(120), Twips(120), Twips(kBarWidthTwips), Twips(kLogoHeightTwips));
+  logo_->setVisible(false);
 
-  pnlTitle_ = MakePanel(this, "pnlTitle", 16, true);
-  pnlTitle_->setText(QStringLiteral("ABOUTTILE"));
-  pnlTitle_->setGeometry(Twips(kRightTwips), Twips(120), Twips(kFormWidthTwips - kRightTwips - 120), Twips(660));
+  title_ = MakePanel(this, "pnlTitle", 16, true);
+  title_->setText(QStringLiteral("ABOUTTILE"));
+  title_->setGeometry(Twips(kRightTwips), Twips(120), Twips(kFormWidthTwips - kRightTwips - 120), Twips(660));
 
   const char* names[5] = {"SSPanel1", "SSPanel2", "SSPanel3", "SSPanel4", "SSPanel5"};
   // Top to bottom: name, the two fixed lines, web address, e-mail address.
   for (int i = 0; i < 5; ++i) {
-    ssPanels_[i] = MakePanel(this, names[i], 10, i == 0);
-    ssPanels_[i]->setGeometry(Twips(kRightTwips), Twips(900 + i * 460), Twips(kFormWidthTwips - kRightTwips - 120),
-                              Twips(400));
+    textPanels_[i] = MakePanel(this, names[i], 10, i == 0);
+    textPanels_[i]->setGeometry(Twips(kRightTwips), Twips(900 + i * 460), Twips(kFormWidthTwips - kRightTwips - 120),
+                                Twips(400));
   }
-  ssPanels_[1]->setText(QStringLiteral("Client screening, scoring and reports"));
-  ssPanels_[2]->setText(QStringLiteral("for the staff of assessment offices"));
+  textPanels_[1]->setText(QStringLiteral("Client screening, scoring and reports"));
+  textPanels_[2]->setText(QStringLiteral("for the staff of assessment offices"));
 
   for (int i = 0; i < 6; ++i) {
-    bars_[i] = new QWidget(this);
-    bars_[i]->setObjectName(QStringLiteral("Picture2_%1").arg(i));
-    bars_[i]->setAutoFillBackground(true);
+    coverBars_[i] = new QWidget(this);
+    coverBars_[i]->setObjectName(QStringLiteral("Picture2_%1").arg(i));
+    coverBars_[i]->setAutoFillBackground(true);
     barTwips_[i] = kBarHeightTwips;
   }
   PlaceBars();
@@ -75,15 +71,15 @@ frmAbout::frmAbout(AppState& state, QWidget* parent)
   okChoice_->setGeometry(Twips(kFormWidthTwips / 2 - 1000), Twips(3400), Twips(2000), Twips(900));
   connect(okChoice_, &MenuChoice::chosen, this, [this] { Unload(); });
 
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName(QStringLiteral("Timer1"));
-  connect(timer1_, &QTimer::timeout, this, &frmAbout::Timer1_Timer);
+  revealTimer_ = new QTimer(this);
+  revealTimer_->setObjectName(QStringLiteral("Timer1"));
+  connect(revealTimer_, &QTimer::timeout, this, &frmAbout::RevealStep);
 }
 
 void frmAbout::PlaceBars() {
   for (int i = 0; i < 6; ++i) {
-    bars_[i]->setGeometry(Twips(120), Twips(kBarTopsTwips[i]), Twips(kBarWidthTwips), Twips(barTwips_[i]));
-    bars_[i]->raise();
+    coverBars_[i]->setGeometry(Twips(120), Twips(kBarTopsTwips[i]), Twips(kBarWidthTwips), Twips(barTwips_[i]));
+    coverBars_[i]->raise();
   }
 }
 
@@ -99,15 +95,15 @@ void frmAbout::Load() {
     closing_ = false;
     SetEscapeChoice(0);
   }
-  pnlTitle_->setText(QStringLiteral("Calyxen v4.01"));
-  const char variant = state_.LogoVariant;
-  imgLogo_->setPixmap(CalyxenLogo(variant, imgLogo_->size()));
+  title_->setText(QStringLiteral("Calyxen v4.01"));
+  const char variant = state_.Location.LogoVariant;
+  logo_->setPixmap(CalyxenLogo(variant, logo_->size()));
   const PublisherLines lines = PublisherLinesFor(variant);
-  ssPanels_[0]->setText(QString::fromUtf8(lines.name));
-  ssPanels_[3]->setText(QString::fromUtf8(lines.web));
-  ssPanels_[4]->setText(QString::fromUtf8(lines.mail));
-  timer1_->setInterval(state_.RevealTickMs);
-  timer1_->start();
+  textPanels_[0]->setText(QString::fromUtf8(lines.name));
+  textPanels_[3]->setText(QString::fromUtf8(lines.web));
+  textPanels_[4]->setText(QString::fromUtf8(lines.mail));
+  revealTimer_->setInterval(state_.RevealTickMs);
+  revealTimer_->start();
 }
 
 void frmAbout::showEvent(QShowEvent* event) {
@@ -120,25 +116,35 @@ void frmAbout::Activated() {
   okChoice_->SetSelected(true);
 }
 
-void ShowAbout(AppState& state, QWidget* parent) {
+bool frmAbout::ShowSplash(AppState& state, const std::function<bool()>& whileShown) {
+  frmAbout splash(state);
+  splash.Splash = true;
+  splash.show();
+  while (!splash.FadeDone()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (!whileShown()) return false;
+  splash.Unload();
+  return true;
+}
+
+void frmAbout::ShowAbout(AppState& state, QWidget* parent) {
   frmAbout about(state, parent);
   about.Splash = false;
   about.exec();
 }
 
-void frmAbout::Timer1_Timer() {
+void frmAbout::RevealStep() {
   if (closing_) {
-    timer1_->stop();
+    revealTimer_->stop();
     fadeDone_ = true;
     return;
   }
-  imgLogo_->setVisible(true);
+  logo_->setVisible(true);
   QApplication::processEvents();
   for (int& h : barTwips_) h -= 50;
   PlaceBars();
   if (barTwips_[0] < 61) {
-    for (QWidget* bar : bars_) bar->hide();
-    timer1_->stop();
+    for (QWidget* bar : coverBars_) bar->hide();
+    revealTimer_->stop();
     fadeDone_ = true;
   }
 }
@@ -146,14 +152,14 @@ void frmAbout::Timer1_Timer() {
 void frmAbout::Unload() {
   if (Splash && !closing_) {
     closing_ = true;
-    timer1_->setInterval(state_.ClosingTickMs);
+    revealTimer_->setInterval(state_.ClosingTickMs);
     for (int i = 0; i < 4; ++i) {
-      timer1_->start();
+      revealTimer_->start();
       fadeDone_ = false;
       while (!fadeDone_) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
   }
-  timer1_->stop();
+  revealTimer_->stop();
   done(QDialog::Accepted);
   hide();
 }

@@ -1,20 +1,20 @@
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QTimer>
 
-#include "app/frmMainMenu.h"
-#include "app/frmPlaceholder.h"
 #include "app/screen_conventions.h"
 #include "app/startup.h"
-#include "gui_support.h"
+#include "screen_support.h"
+#include "screens/frmMainMenu.h"
 #include "store/data_location.h"
 
 namespace calyxen {
 namespace {
 
 using testing::Child;
-using testing::GuiTest;
+using testing::ScreenTest;
 using testing::Site;
 using testing::WhenModal;
 
@@ -24,13 +24,16 @@ std::vector<std::string> Names(int n) {
   return names;
 }
 
-struct MainMenuTest : GuiTest {
+struct MainMenuTest : ScreenTest {
   Site site;
   frmMainMenu menu{state};
   explicit MainMenuTest(int clients = 12) : site(Names(clients)) {
     UseSite(site);
-    EXPECT_TRUE(Startup(state, menu));
+    const std::optional<MenuStart> start = Startup(state);
+    EXPECT_TRUE(start.has_value());
+    if (start) menu.Open(*start);
     EXPECT_TRUE(QTest::qWaitForWindowActive(&menu));
+    screens.opened.clear();  // the data-location step and the splash, as start-up opens them
   }
   QPushButton* Choice(int i) { return Child<QPushButton>(&menu, QString("cmdMenuChoice%1").arg(i).toLatin1()); }
   void Press(int i) {
@@ -46,13 +49,13 @@ TEST_F(MainMenuTest, ClientListLinesAndSelection) {
   EXPECT_FALSE(Choice(0)->isEnabled());
 
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(11)).center());
-  EXPECT_EQ(state.CurrentClient, 12);
+  EXPECT_EQ(state.Table.CurrentClient, 12);
   EXPECT_TRUE(Choice(0)->isEnabled());
   EXPECT_EQ(Child<QWidget>(&menu, "fraClient")->property("selected").toBool(), true);
   EXPECT_EQ(Child<QLabel>(&menu, "MsgPanel")->text(), "Use up or down arrow keys or mouse to select client.");
 
   QTest::keyClick(list, Qt::Key_Up);
-  EXPECT_EQ(state.CurrentClient, 11);
+  EXPECT_EQ(state.Table.CurrentClient, 11);
 
   QTest::keyClick(list, Qt::Key_Tab);  // Edit Current Client is enabled now
   EXPECT_EQ(QApplication::focusWidget(), Choice(0));
@@ -83,7 +86,7 @@ TEST_F(MainMenuTest, FirstDownInTheListChoosesClientOne) {
   ASSERT_EQ(testing::FocusName(), "lbNameDisplay");
   testing::Press(Qt::Key_Down);
   EXPECT_EQ(list->currentRow(), 0);
-  EXPECT_EQ(state.CurrentClient, 1);
+  EXPECT_EQ(state.Table.CurrentClient, 1);
   EXPECT_TRUE(Choice(0)->isEnabled());
 }
 
@@ -91,25 +94,27 @@ TEST_F(MainMenuTest, ChoiceOpensItsScreenWithTheChoicesHidden) {
   QWidget* frame = Child<QWidget>(&menu, "frMainMenu");
   bool hiddenMeanwhile = false;
   bool listLitMeanwhile = true;
-  // Any screen will do: a plain one stands in for the supervisor options.
-  state.standIns.SupervisorOptions = [](AppState& s, QWidget* parent) {
-    ShowPlaceholder(s, QStringLiteral("Supervisor Options"), parent);
+  // Any modal screen will do: a plain dialog stands in for the supervisor options.
+  screens.scripted.SupervisorOptions = [&](QWidget* parent) {
+    QDialog child(parent);
+    child.setObjectName("frmChild");
+    WhenModal("frmChild", [&](QWidget*) {
+      hiddenMeanwhile = !frame->isVisible();
+      listLitMeanwhile = Child<QWidget>(&menu, "fraClient")->property("selected").toBool();
+      child.accept();
+    });
+    child.exec();
+    return SupervisorOutcome::Closed;
   };
-  WhenModal("frmPlaceholder", [&](QWidget* screen) {
-    EXPECT_EQ(screen->windowTitle(), "Supervisor Options");
-    EXPECT_EQ(Child<QLabel>(screen, "lblNotAvailable")->text(), "This screen is not yet available.");
-    hiddenMeanwhile = !frame->isVisible();
-    listLitMeanwhile = Child<QWidget>(&menu, "fraClient")->property("selected").toBool();
-    QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice0"), Qt::Key_Return);
-  });
   Press(2);
+  EXPECT_EQ(screens.opened, std::vector<std::string>{"SupervisorOptions"});
   EXPECT_TRUE(hiddenMeanwhile);
   EXPECT_FALSE(listLitMeanwhile);
   // Back on the choice that opened the screen (the menu's focus, as it holds it once active again).
   ASSERT_NE(menu.focusWidget(), nullptr);
   EXPECT_EQ(menu.focusWidget()->objectName(), "cmdMenuChoice2");
   EXPECT_TRUE(frame->isVisible());
-  EXPECT_TRUE(state.RefreshClientList);
+  EXPECT_TRUE(menu.RefreshClientList);
   EXPECT_FALSE(Choice(0)->isEnabled());
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_FALSE(menu.Ended());
@@ -122,29 +127,30 @@ TEST_F(MainMenuTest, EditingOpensTheClientThenItsSheetAndADiskFoundGoneEndsThePr
   auto* list = Child<QListWidget>(&menu, "lbNameDisplay");
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
   std::vector<std::string> opened;
-  state.standIns.ClientInfo = [&](AppState& s, QWidget*) {
-    opened.push_back("info " + std::to_string(s.CurrentClient) + (s.EditMode ? " edit" : " add"));
-    s.Clients[3].ClientName = "Anne";
-    s.ProceedFlag = true;
-    return true;
+  screens.scripted.ClientInfo = [&](QWidget*, bool EditMode) {
+    opened.push_back("info " + std::to_string(state.Table.CurrentClient) + (EditMode ? " edit" : " add"));
+    state.Table.Clients[3].ClientName = "Anne";
+    return ClientInfoOutcome::Accepted;
   };
-  state.standIns.NewEntry = [&](AppState& s, QWidget*) {
-    opened.push_back("sheet " + std::to_string(s.CurrentClient));
-    return false;
+  screens.scripted.NewEntry = [&](QWidget*, bool EditMode) {
+    opened.push_back("sheet " + std::to_string(state.Table.CurrentClient) + (EditMode ? " edit" : " add"));
+    return SheetOutcome::Cancelled;
   };
   Press(0);
-  EXPECT_EQ(opened, (std::vector<std::string>{"info 3 edit", "sheet 3"}));
+  EXPECT_EQ(opened, (std::vector<std::string>{"info 3 edit", "sheet 3 edit"}));
   EXPECT_EQ(list->item(2)->text(), "3-Anne                     ");  // the list is built again
-  EXPECT_FALSE(state.EditMode);
+  EXPECT_FALSE(menu.Ended());
+
+  // Details cancelled: no sheet.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+  screens.scripted.ClientInfo = [](QWidget*, bool) { return ClientInfoOutcome::Cancelled; };
+  Press(0);
+  EXPECT_EQ(opened.size(), 2u);
   EXPECT_FALSE(menu.Ended());
 
   // The client form found another data disk in place: no sheet, and the program ends.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-  state.standIns.ClientInfo = [](AppState& s, QWidget*) {
-    s.ProgramMustEnd = true;
-    s.ProceedFlag = false;
-    return false;
-  };
+  screens.scripted.ClientInfo = [](QWidget*, bool) { return ClientInfoOutcome::DataDiskGone; };
   Press(0);
   EXPECT_EQ(opened.size(), 2u);
   EXPECT_TRUE(menu.Ended());
@@ -157,14 +163,14 @@ TEST_F(MainMenuTest, ClosingTheAboutBoxActivatesTheMenuAgain) {
   WhenModal("frmAbout", [](QWidget* about) { QTest::keyClick(Child<QWidget>(about, "cmdOK"), Qt::Key_Return); });
   menu.findChild<QAction*>("mnuHelpAbout")->trigger();
   EXPECT_FALSE(Choice(0)->isEnabled());  // a client must be chosen again
-  EXPECT_EQ(state.CurrentClient, 3);
+  EXPECT_EQ(state.Table.CurrentClient, 3);
 }
 
 TEST_F(MainMenuTest, DataDiskChangedUnderTheProgram) {
   // One record more than the program knows of, as another program writing the disk would leave.
-  const std::string original = testing::ReadBytes(state.DataFile);
-  testing::WriteBytes(state.DataFile, original + testing::DataFileOf({"Intruder"}));
-  messages.onShow = [&](const ScriptedMessages::Box&) { testing::WriteBytes(state.DataFile, original); };
+  const std::string original = testing::ReadBytes(state.Location.DataFile);
+  testing::WriteBytes(state.Location.DataFile, original + testing::DataFileOf({"Intruder"}));
+  messages.onShow = [&](const ScriptedMessages::Box&) { testing::WriteBytes(state.Location.DataFile, original); };
   WhenModal("frmSelectEntryMethod", [](QWidget* screen) {
     QTest::keyClick(Child<QWidget>(screen, "cmdMenuChoice2"), Qt::Key_Return);  // "Cancel New Client Entry"
   });
@@ -176,7 +182,7 @@ TEST_F(MainMenuTest, DataDiskChangedUnderTheProgram) {
   EXPECT_FALSE(menu.Ended());
 
   // Not put back: the second box, and the program ends.
-  testing::WriteBytes(state.DataFile, original + testing::DataFileOf({"Intruder"}));
+  testing::WriteBytes(state.Location.DataFile, original + testing::DataFileOf({"Intruder"}));
   messages.onShow = nullptr;
   messages.boxes.clear();
   Press(2);
@@ -210,12 +216,12 @@ struct FullDiskTest : MainMenuTest {
 };
 
 TEST_F(FullDiskTest, AddNewClientIsRefusedAtFiftyOneClients) {
-  Press(1);  // no screen opens: the watchdog would report a placeholder left open
+  Press(1);  // no screen opens
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].title, "Client Limit Reached");
   EXPECT_NE(messages.boxes[0].text.find("51 clients"), std::string::npos);
   EXPECT_TRUE(Child<QWidget>(&menu, "frMainMenu")->isVisible());
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(screens.opened.empty());
 }
 
 struct EmptyDiskTest : MainMenuTest {

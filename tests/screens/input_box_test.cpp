@@ -1,20 +1,20 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/frmMyInputBox.h"
 #include "app/screen_conventions.h"
-#include "gui_support.h"
+#include "screen_support.h"
+#include "screens/frmMyInputBox.h"
 #include "store/access_code.h"
 
 namespace calyxen {
 namespace {
 
 using testing::Child;
-using testing::GuiTest;
+using testing::ScreenTest;
 using testing::Site;
 using testing::WhenModal;
 
-struct AccessCodeTest : GuiTest {
+struct AccessCodeTest : ScreenTest {
   Site site;
   AccessCodeTest() { UseSite(site); }
 };
@@ -45,7 +45,7 @@ TEST_F(AccessCodeTest, LowerCaseDefaultCodeIsAccepted) {
     EXPECT_EQ(field->maxLength(), 8);
     TypeAndConfirm(box, "k");
   });
-  EXPECT_TRUE(Password(state));
+  EXPECT_TRUE(screens.Password(nullptr));
   EXPECT_TRUE(messages.boxes.empty());
 }
 
@@ -63,7 +63,7 @@ TEST_F(AccessCodeTest, EmptyFieldKeepsThePromptOpenAndCancelGivesFalse) {
     EXPECT_EQ(QApplication::focusWidget(), Child<QWidget>(box, "txtInput"));
     CancelInput(box);
   });
-  EXPECT_FALSE(Password(state));
+  EXPECT_FALSE(screens.Password(nullptr));
   EXPECT_EQ(messages.boxes.size(), 1u);  // no "Incorrect Secret Code."
 }
 
@@ -77,7 +77,7 @@ TEST_F(AccessCodeTest, AtMostEightCharactersThenAWrongCodeAsksAgain) {
     QTest::keyClick(field, Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   });
-  EXPECT_FALSE(Password(state));
+  EXPECT_FALSE(screens.Password(nullptr));
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].title, "Secret Code");
   EXPECT_EQ(messages.boxes[0].text, "Incorrect Secret Code.  Please try again.");
@@ -90,7 +90,7 @@ TEST_F(AccessCodeTest, CodeSetForTheSiteReplacesTheDefault) {
     WhenModal("frmMyInputBox", [](QWidget* second) { TypeAndConfirm(second, "bLUE7"); });
     TypeAndConfirm(box, "K");
   });
-  EXPECT_TRUE(Password(state));
+  EXPECT_TRUE(screens.Password(nullptr));
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, "Incorrect Secret Code.  Please try again.");
 }

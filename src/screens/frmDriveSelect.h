@@ -2,16 +2,15 @@
 // frmDriveSelect: choosing the data location (a mounted medium or any folder), and
 // DriveSelect(), which accepts the chosen location or goes back to the previous one.
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/calyxen_form.h"
+#include "app/navigator.h"
 
 class QComboBox;
 
 namespace calyxen {
-
 
 // A place offered as a data location.
 struct DriveEntry {
@@ -25,6 +24,11 @@ class frmDriveSelect : public CalyxenForm {
   Q_OBJECT
  public:
   frmDriveSelect(AppState& state, QWidget* parent = nullptr);
+
+  // Chooses and accepts a data location. At start-up the location of CX.ini is tried first;
+  // otherwise, and after a failure, the dialog asks. A location is taken on whole or not at all:
+  // the client table and the paths change only once it is accepted.
+  static DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent);
 
   // The location last chosen in drDrive; empty while the selection was never changed. Only
   // meaningful when exec() returned Accepted ("Done"); Esc gives Rejected.
@@ -44,20 +48,8 @@ class frmDriveSelect : public CalyxenForm {
   void Browse();
   void ShowHelp();
 
-  QComboBox* drDrive_;
+  QComboBox* driveList_;
   QString chosen_;
 };
-
-enum class DriveSelectResult {
-  Accepted,    // a new location is in use
-  Unchanged,   // the previous location stays in use
-  EndProgram,  // no usable location: the program must end
-};
-
-// Chooses and accepts a data location. At start-up the location of CX.ini is tried first;
-// otherwise, and after a failure, frmDriveSelect asks. `refreshList` rebuilds the main menu's
-// client list after the client table changed.
-DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent = nullptr,
-                              const std::function<void()>& refreshList = {});
 
 }  // namespace calyxen

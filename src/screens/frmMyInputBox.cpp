@@ -1,4 +1,4 @@
-#include "app/frmMyInputBox.h"
+#include "screens/frmMyInputBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,21 +14,17 @@ namespace calyxen {
 
 frmMyInputBox::frmMyInputBox(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmMyInputBox"), QString(), parent) {
-  lblHelpMsg_ = new QLabel(this);
-  lblHelpMsg_->setObjectName(QStringLiteral("lblHelpMsg"));
-  lblHelpMsg_->setWordWrap(true);
-  lblHelpMsg_->setMinimumHeight(Twips(700));
-  QFont lf = lblHelpMsg_->font();
-  lf.setPointSize(11);
-  lblHelpMsg_->setFont(lf);
-  txtInput_ = new QLineEdit(this);
-  txtInput_->setObjectName(QStringLiteral("txtInput"));
-  QFont tf = txtInput_->font();
-  tf.setPointSize(14);
-  txtInput_->setFont(tf);
+  helpLabel_ = new QLabel(this);
+  helpLabel_->setObjectName(QStringLiteral("lblHelpMsg"));
+  helpLabel_->setWordWrap(true);
+  helpLabel_->setMinimumHeight(Twips(700));
+  SetFontSize(helpLabel_, 11);
+  inputField_ = new QLineEdit(this);
+  inputField_->setObjectName(QStringLiteral("txtInput"));
+  SetFontSize(inputField_, 14);
   // The access code shows one "*" per character typed.
-  txtInput_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-  txtInput_->installEventFilter(this);
+  inputField_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  inputField_->installEventFilter(this);
 
   auto* choicesRow = new QHBoxLayout;
   const QString captions[2] = {QStringLiteral("Information OK"), QStringLiteral("Cancel Input")};
@@ -44,8 +40,8 @@ frmMyInputBox::frmMyInputBox(AppState& state, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(Twips(300), Twips(240), Twips(300), Twips(240));
   layout->setSpacing(Twips(180));
-  layout->addWidget(lblHelpMsg_);
-  layout->addWidget(txtInput_);
+  layout->addWidget(helpLabel_);
+  layout->addWidget(inputField_);
   layout->addLayout(choicesRow);
   setMinimumWidth(Twips(7200));
   adjustSize();
@@ -57,14 +53,14 @@ int frmMyInputBox::exec() {
 }
 
 void frmMyInputBox::Activated() {
-  txtInput_->setMaxLength(InputLength > 0 ? InputLength : 32767);
-  lblHelpMsg_->setText(HelpMessage);
-  txtInput_->setEchoMode(PasswordInput ? QLineEdit::Password : QLineEdit::Normal);
-  txtInput_->setFocus(Qt::OtherFocusReason);
+  inputField_->setMaxLength(InputLength > 0 ? InputLength : 32767);
+  helpLabel_->setText(HelpMessage);
+  inputField_->setEchoMode(PasswordInput ? QLineEdit::Password : QLineEdit::Normal);
+  inputField_->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == txtInput_ && event->type() == QEvent::KeyPress) {
+  if (watched == inputField_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       // Enter moves on to "Information OK" rather than submitting.
@@ -78,14 +74,14 @@ bool frmMyInputBox::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMyInputBox::cmdMenuChoice_Click(int index) {
   if (index == 0) {
-    if (txtInput_->text().isEmpty()) {
+    if (inputField_->text().isEmpty()) {
       state_.messages.Show("Input required",
                            PasswordInput ? "Please enter the required password." : "Please enter the required data.",
                            MsgIcon::Question, MsgButtons::Ok);
-      txtInput_->setFocus(Qt::OtherFocusReason);
+      inputField_->setFocus(Qt::OtherFocusReason);
       return;
     }
-    InputValue = txtInput_->text();
+    InputValue = inputField_->text();
     PasswordInput = false;
     accept();
     return;
@@ -95,7 +91,7 @@ void frmMyInputBox::cmdMenuChoice_Click(int index) {
   reject();
 }
 
-std::optional<QString> InputBox(AppState& state, QWidget* parent, const InputRequest& request) {
+std::optional<QString> frmMyInputBox::Ask(AppState& state, QWidget* parent, const InputRequest& request) {
   frmMyInputBox box(state, parent);
   box.setWindowTitle(request.caption);
   box.HelpMessage = request.help;
@@ -106,17 +102,17 @@ std::optional<QString> InputBox(AppState& state, QWidget* parent, const InputReq
   return box.InputValue;
 }
 
-bool Password(AppState& state, QWidget* parent) {
+bool frmMyInputBox::Password(AppState& state, QWidget* parent) {
   for (;;) {
-    const auto typed = InputBox(
-        state, parent,
+    const auto typed = state.navigator->InputBox(
+        parent,
         {QStringLiteral("Secret Code"),
          QStringLiteral("Enter the Secret Code to continue.  For security, asterisks (*) will show as you type."), 8,
          true});
     if (!typed) return false;
     bool right = false;
-    if (!Guard(state, [&] { right = CheckAccessCode(state.SettingsFile, typed->toStdString(), state.fs); },
-               "Secret Code"))
+    if (!Guard(
+            state, [&] { right = CheckAccessCode(state.SettingsFile, typed->toStdString(), state.fs); }, "Secret Code"))
       return false;
     if (right) return true;
     state.messages.Show("Secret Code", "Incorrect Secret Code.  Please try again.", MsgIcon::Critical, MsgButtons::Ok);

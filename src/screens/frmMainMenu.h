@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <array>
 
+#include "app/navigator.h"
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -22,25 +24,22 @@ class frmMainMenu : public QMainWindow {
  public:
   explicit frmMainMenu(AppState& state, QWidget* parent = nullptr);
 
+  // Shows the menu as start-up leaves it: the logo of the data disk, centred on the screen,
+  // activated, the two options checked as `start` and the settings say, the client list focused.
+  void Open(const MenuStart& start);
+
   // Runs whenever the menu becomes active again (start-up and after each child screen):
   // centres the choices, resets their look, rebuilds the list, disables "Edit Current Client".
   void Activate();
-  // Rebuilds lbNameDisplay: one line per client, slot + "-" + the 25-character name.
+  // Rebuilds lbNameDisplay while RefreshClientList holds: one line per client.
   void RefreshNameDisplay();
   // Runs menu choice 0..3 (click, Enter, and mnuExit with 3).
   void cmdMenuChoice_Click(int index);
 
-  // Start-up settings shown as the check marks of the Options menu.
-  void SetNumLockFlag(bool on);
-  bool NumLockFlag() const { return numLockFlag_; }
-  void ShowPrintDOS(bool on);
-  void SetLogo(char variant);
-  void SetMenuActive(bool active) { menuActive_ = active; }
-  // Start-up focus: the client list, which passes it on to "Add New Client" when it is empty.
-  void FocusClientList();
+  // The list may be rebuilt: false while a child screen opened from here is showing.
+  bool RefreshClientList = true;
 
-  // Brings the window back when another copy of the program was started.
-  void RestoreFromOtherCopy();
+  bool NumLockFlag() const { return numLockFlag_; }
   // True once the program was ended from this menu.
   bool Ended() const { return ended_; }
 
@@ -57,29 +56,32 @@ class frmMainMenu : public QMainWindow {
   void LayOut();
   void PlaceChoices();
   void OnClientSelected();
+  // Opens the screen of choice 0..2 with the choices hidden; false when the program must end.
+  bool OpenChildScreen(int index);
   void EndProgram();
-  void mnuOptionsNumLock_Click();
-  void mnuOptionsPrintDOS_Click();
-  void mnudrive_Click();
-  void mnuHelpAbout_Click();
-  void timNumLock_Timer();
+  void SetNumLockFlag(bool on);
+  void ToggleNumLock();
+  void TogglePrintToPort();
+  void SelectDrive();
+  void ShowAboutBox();
+  void KeepNumLockOn();
 
   AppState& state_;
-  QWidget* central_;
-  QWidget* frMainMenu_;
+  QWidget* clientArea_;
+  QWidget* choiceColumn_;
   std::array<MenuChoice*, 4> choices_{};
-  QGroupBox* fraClient_;
-  QListWidget* lbNameDisplay_;
+  QGroupBox* clientListFrame_;
+  QListWidget* clientList_;
   FormConventions* conventions_;
-  QLabel* imgLogo_;
-  QTimer* timNumLock_;
-  QAction* mnuOptionsNumLock_ = nullptr;
-  QAction* mnuOptionsPrintDOS_ = nullptr;
+  QLabel* logo_;
+  QTimer* numLockTimer_;
+  QAction* numLockItem_ = nullptr;
+  QAction* printToPortItem_ = nullptr;
   bool numLockFlag_ = true;
   int lastChoice_ = 0;
   Qt::FocusReason listFocusReason_ = Qt::OtherFocusReason;
-  bool menuActive_ = false;
   bool rebuilding_ = false;
+  bool choosing_ = false;
   bool ended_ = false;
 };
 

@@ -1,8 +1,7 @@
-#include "app/frmDriveSelect.h"
+#include "screens/frmDriveSelect.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -23,10 +22,10 @@ namespace {
 
 bool IsPseudoFileSystem(const QByteArray& type) {
   static const std::set<QByteArray> pseudo = {
-      "proc",    "sysfs",      "devtmpfs", "devpts",   "tmpfs",      "cgroup",    "cgroup2",
-      "securityfs", "pstore",  "debugfs",  "tracefs",  "mqueue",     "hugetlbfs", "configfs",
-      "fusectl", "binfmt_misc", "autofs",  "bpf",      "nsfs",       "rpc_pipefs", "efivarfs",
-      "ramfs",   "squashfs",   "selinuxfs", "fuse.portal", "fuse.gvfsd-fuse"};
+      "proc",       "sysfs",       "devtmpfs",  "devpts",      "tmpfs",          "cgroup",     "cgroup2",
+      "securityfs", "pstore",      "debugfs",   "tracefs",     "mqueue",         "hugetlbfs",  "configfs",
+      "fusectl",    "binfmt_misc", "autofs",    "bpf",         "nsfs",           "rpc_pipefs", "efivarfs",
+      "ramfs",      "squashfs",    "selinuxfs", "fuse.portal", "fuse.gvfsd-fuse"};
   return pseudo.count(type) > 0;
 }
 
@@ -62,49 +61,46 @@ std::vector<DriveEntry> ListDataDrives() {
 
 frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent)
     : CalyxenForm(state, QStringLiteral("frmDriveSelect"), QStringLiteral("Select Drive"), parent) {
+  auto* prompt =
+      new QLabel(QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or F:)"), this);
+  prompt->setObjectName(QStringLiteral("Label1"));
+  SetFontSize(prompt, 11);
 
-  auto* label1 = new QLabel(QStringLiteral(" Choose the drive associated with the data disk. (Usually A: or F:)"), this);
-  label1->setObjectName(QStringLiteral("Label1"));
-  QFont lf = label1->font();
-  lf.setPointSize(11);
-  label1->setFont(lf);
-
-  drDrive_ = new QComboBox(this);
-  drDrive_->setObjectName(QStringLiteral("drDrive"));
-  drDrive_->setMinimumWidth(Twips(6000));
-  QFont df = drDrive_->font();
-  df.setPointSize(11);
-  drDrive_->setFont(df);
-  for (const DriveEntry& d : ListDataDrives()) drDrive_->addItem(d.label, d.path);
-  if (!state_.DataPath.empty() && drDrive_->findData(QString::fromStdString(state_.DataPath)) < 0)
-    drDrive_->addItem(QStringLiteral("Current data disk  (%1)").arg(QString::fromStdString(state_.DataPath)),
-                      QString::fromStdString(state_.DataPath));
-  drDrive_->setCurrentIndex(-1);
-  drDrive_->setPlaceholderText(QStringLiteral("(choose a drive or folder)"));
-  connect(drDrive_, &QComboBox::currentIndexChanged, this, [this](int i) {
-    if (i >= 0) chosen_ = drDrive_->itemData(i).toString();
+  driveList_ = new QComboBox(this);
+  driveList_->setObjectName(QStringLiteral("drDrive"));
+  driveList_->setMinimumWidth(Twips(6000));
+  SetFontSize(driveList_, 11);
+  for (const DriveEntry& d : ListDataDrives()) driveList_->addItem(d.label, d.path);
+  const QString current = QString::fromStdString(state_.Location.DataPath);
+  if (!current.isEmpty() && driveList_->findData(current) < 0)
+    driveList_->addItem(QStringLiteral("Current data disk  (%1)").arg(current), current);
+  driveList_->setCurrentIndex(-1);
+  driveList_->setPlaceholderText(QStringLiteral("(choose a drive or folder)"));
+  connect(driveList_, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (i >= 0) chosen_ = driveList_->itemData(i).toString();
   });
 
   auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
   browse->setObjectName(QStringLiteral("cmdBrowse"));
-  browse->setFont(df);
+  browse->setFont(driveList_->font());
   // Enter in the drive list must not open the folder chooser: no button here is a default.
   browse->setAutoDefault(false);
   connect(browse, &QPushButton::clicked, this, &frmDriveSelect::Browse);
 
-  auto* done = AddChoice(0, QStringLiteral("Done"), QStringLiteral("Use the drive or folder chosen above as the data disk."),
-                         this, {.buttonName = QStringLiteral("cmdDone")});
+  auto* done =
+      AddChoice(0, QStringLiteral("Done"), QStringLiteral("Use the drive or folder chosen above as the data disk."),
+                this, {.buttonName = QStringLiteral("cmdDone")});
   auto* help = AddChoice(1, QStringLiteral("Help"), QStringLiteral("How to choose the data disk."), this,
                          {.buttonName = QStringLiteral("cmdhelp")});
   for (MenuChoice* c : {done, help}) c->setMinimumWidth(Twips(2400));
-  AttachHelp(drDrive_, QStringLiteral("Use up or down arrow keys to choose the drive or folder."));
+  AttachHelp(driveList_, QStringLiteral("Use up or down arrow keys to choose the drive or folder."));
   AttachHelp(browse, QStringLiteral("Choose any folder as the data disk."));
 
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(Twips(300), Twips(300), Twips(300), Twips(150));
   grid->setVerticalSpacing(Twips(200));
-  grid->addWidget(label1, 0, 0, 1, 2);
-  grid->addWidget(drDrive_, 1, 0);
+  grid->addWidget(prompt, 0, 0, 1, 2);
+  grid->addWidget(driveList_, 1, 0);
   grid->addWidget(browse, 1, 1);
   auto* choices = new QHBoxLayout;
   choices->addStretch();
@@ -114,7 +110,7 @@ frmDriveSelect::frmDriveSelect(AppState& state, QWidget* parent)
   choices->addStretch();
   grid->addLayout(choices, 2, 0, 1, 2);
   grid->addWidget(msgPanel(), 3, 0, 1, 2);
-  setTabOrder(drDrive_, browse);
+  setTabOrder(driveList_, browse);
   setTabOrder(browse, done->button());
   setTabOrder(done->button(), help->button());
   adjustSize();
@@ -125,7 +121,7 @@ int frmDriveSelect::exec() {
   return CalyxenForm::exec();
 }
 
-void frmDriveSelect::Activated() { drDrive_->setFocus(Qt::OtherFocusReason); }
+void frmDriveSelect::Activated() { driveList_->setFocus(Qt::OtherFocusReason); }
 
 void frmDriveSelect::cmdMenuChoice_Click(int index) {
   if (index == 0) {
@@ -136,18 +132,18 @@ void frmDriveSelect::cmdMenuChoice_Click(int index) {
 }
 
 void frmDriveSelect::ChooseFolder(const QString& path) {
-  int i = drDrive_->findData(path);
+  int i = driveList_->findData(path);
   if (i < 0) {
-    drDrive_->addItem(QStringLiteral("Folder  (%1)").arg(path), path);
-    i = drDrive_->count() - 1;
+    driveList_->addItem(QStringLiteral("Folder  (%1)").arg(path), path);
+    i = driveList_->count() - 1;
   }
-  drDrive_->setCurrentIndex(i);
+  driveList_->setCurrentIndex(i);
 }
 
 void frmDriveSelect::Browse() {
-  const QString start = chosen_.isEmpty() ? QString::fromStdString(state_.DataPath) : chosen_;
-  const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("Data disk folder"), start);
-  if (!folder.isEmpty()) ChooseFolder(folder);
+  const std::string start = chosen_.isEmpty() ? state_.Location.DataPath : chosen_.toStdString();
+  if (const auto folder = state_.files.ExistingFolder(this, "Data disk folder", start))
+    ChooseFolder(QString::fromStdString(*folder));
 }
 
 void frmDriveSelect::ShowHelp() {
@@ -165,7 +161,7 @@ enum class Attempt { Accepted, NotCalyxen };
 // Makes `path` the data location, working on copies so that the state changes only when it is
 // accepted: a failed attempt leaves the previous location and its clients in place. An accepted
 // location chosen by the user is remembered in CX.ini; the way back to the previous one is not.
-bool AcceptLocation(AppState& state, const std::string& path, bool remember, const std::function<void()>& refreshList) {
+bool AcceptLocation(AppState& state, const std::string& path, bool remember) {
   DataLocation location = state.Location;
   ClientTable table = state.Table;
   const bool ok = SetDataLocation(
@@ -182,19 +178,18 @@ bool AcceptLocation(AppState& state, const std::string& path, bool remember, con
   LoadClients(table, location.DataFile, state.fs);
   state.Location = location;
   state.Table = table;
-  if (refreshList) refreshList();
   return true;
 }
 
 // Tries `path` as the data location.
-Attempt TryLocation(AppState& state, const std::string& path, const std::function<void()>& refreshList) {
+Attempt TryLocation(AppState& state, const std::string& path) {
   ReadFirstField(JoinPath(path, "RUN"), state.fs);  // is there test information at all?
-  return AcceptLocation(state, path, true, refreshList) ? Attempt::Accepted : Attempt::NotCalyxen;
+  return AcceptLocation(state, path, true) ? Attempt::Accepted : Attempt::NotCalyxen;
 }
 
-DriveSelectResult BackToPrevious(AppState& state, const std::string& previous, const std::function<void()>& refreshList) {
+DriveSelectResult BackToPrevious(AppState& state, const std::string& previous) {
   try {
-    if (!previous.empty() && AcceptLocation(state, previous, false, refreshList)) return DriveSelectResult::Unchanged;
+    if (!previous.empty() && AcceptLocation(state, previous, false)) return DriveSelectResult::Unchanged;
   } catch (const FileError&) {
   }
   state.messages.Show("", kReloadFailedText, MsgIcon::None, MsgButtons::Ok);
@@ -203,12 +198,10 @@ DriveSelectResult BackToPrevious(AppState& state, const std::string& previous, c
 
 }  // namespace
 
-DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent, const std::function<void()>& refreshList) {
-  const std::string previous = state.DataPath;
+DriveSelectResult frmDriveSelect::DriveSelect(AppState& state, bool atStartup, QWidget* parent) {
+  const std::string previous = state.Location.DataPath;
   // Without an accepted location to fall back on, giving up means ending the program.
-  const auto giveUp = [&] {
-    return atStartup ? DriveSelectResult::EndProgram : BackToPrevious(state, previous, refreshList);
-  };
+  const auto giveUp = [&] { return atStartup ? DriveSelectResult::EndProgram : BackToPrevious(state, previous); };
   bool firstPass = true;
   for (;;) {
     std::string path;
@@ -218,7 +211,8 @@ DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent, 
       frmDriveSelect dialog(state, parent);
       // Esc: no new location. From the menu the current one stays; at start-up there is none to
       // keep, as when staff answer that they do not want to try again.
-      if (dialog.exec() != QDialog::Accepted) return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
+      if (dialog.exec() != QDialog::Accepted)
+        return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
       path = NormalisedPath(dialog.Chosen());
     }
     firstPass = false;
@@ -227,16 +221,16 @@ DriveSelectResult DriveSelect(AppState& state, bool atStartup, QWidget* parent, 
     std::optional<bool> tryAnother;
     Attempt attempt = Attempt::NotCalyxen;
     const bool tried = RunDiskStep(
-        state, [&] { attempt = TryLocation(state, path, refreshList); },
+        state, [&] { attempt = TryLocation(state, path); },
         [&](const FileError&) {
-          tryAnother = state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) ==
-                       MsgResult::Yes;
+          tryAnother =
+              state.messages.Show("", NoTestInformationText(path), MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes;
           return false;
         });
     if (tried) {
       if (attempt == Attempt::Accepted) return DriveSelectResult::Accepted;
-      tryAnother = state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) ==
-                   MsgResult::Yes;
+      tryAnother =
+          state.messages.Show("", kDriveSelectUnsuccessfulText, MsgIcon::None, MsgButtons::YesNo) == MsgResult::Yes;
     }
     if (!tryAnother) return atStartup ? DriveSelectResult::EndProgram : DriveSelectResult::Unchanged;
     if (!*tryAnother) return giveUp();

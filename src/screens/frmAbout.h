@@ -1,8 +1,9 @@
 #pragma once
 // frmAbout: the start-up splash (Splash true: no OK, shown while the program starts) and the
 // about box from the menu (Splash false). Six bars cover the logo at first and shrink away,
-// one step per tick of Timer1.
+// one step per tick of the reveal timer (Timer1).
 #include <array>
+#include <functional>
 
 #include "app/calyxen_form.h"
 
@@ -11,11 +12,16 @@ class QTimer;
 
 namespace calyxen {
 
-
 class frmAbout : public CalyxenForm {
   Q_OBJECT
  public:
   frmAbout(AppState& state, QWidget* parent = nullptr);
+
+  // The splash: shown until its reveal has finished, `whileShown` run with it up, then closed
+  // after its closing ticks; false (closed at once) when `whileShown` returns false.
+  static bool ShowSplash(AppState& state, const std::function<bool()>& whileShown);
+  // The about box from the menu: shown modally until "OK".
+  static void ShowAbout(AppState& state, QWidget* parent);
 
   bool Splash = false;  // set by the caller before showing
   bool FadeDone() const { return fadeDone_; }
@@ -37,18 +43,18 @@ class frmAbout : public CalyxenForm {
 
  private:
   void Load();
-  void Timer1_Timer();
+  void RevealStep();
   void PlaceBars();
 
   bool loaded_ = false;
   bool fadeDone_ = false;
   bool closing_ = false;
-  QLabel* imgLogo_;
-  QLabel* pnlTitle_;
-  std::array<QLabel*, 5> ssPanels_{};
-  std::array<QWidget*, 6> bars_{};
+  QLabel* logo_;
+  QLabel* title_;
+  std::array<QLabel*, 5> textPanels_{};
+  std::array<QWidget*, 6> coverBars_{};
   std::array<int, 6> barTwips_{};
-  QTimer* timer1_;
+  QTimer* revealTimer_;
   MenuChoice* okChoice_;
 };
 
@@ -59,8 +65,5 @@ struct PublisherLines {
   const char* mail;
 };
 PublisherLines PublisherLinesFor(char variant);
-
-// The about box from the menu: shown modally until "OK".
-void ShowAbout(AppState& state, QWidget* parent);
 
 }  // namespace calyxen

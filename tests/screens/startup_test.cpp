@@ -4,10 +4,10 @@
 #include <QListWidget>
 #include <QTimer>
 
-#include "app/frmDriveSelect.h"
-#include "app/frmMainMenu.h"
 #include "app/startup.h"
-#include "gui_support.h"
+#include "screen_support.h"
+#include "screens/frmDriveSelect.h"
+#include "screens/frmMainMenu.h"
 #include "store/data_location.h"
 #include "store/settings.h"
 
@@ -15,30 +15,36 @@ namespace calyxen {
 namespace {
 
 using testing::Child;
-using testing::GuiWorld;
+using testing::ScreenWorld;
 using testing::Site;
 using testing::WhenModal;
 using Box = ScriptedMessages::Box;
 
-struct StartWorld : GuiWorld {
+struct StartWorld : ScreenWorld {
   Site site;
   frmMainMenu menu{state};
   StartWorld() { UseSite(site); }
   void PointSettingsAt(const std::string& path) { SaveFilePath(state.SettingsFile, path); }
+  // Start-up, and the main menu opened as it leaves it; false when the program would end.
+  bool Start() {
+    const std::optional<MenuStart> start = Startup(state);
+    if (start) menu.Open(*start);
+    return start.has_value();
+  }
 };
 struct StartupTest : ::testing::Test, StartWorld {};
 
 TEST_F(StartupTest, GoodLocationStartsWithoutAQuestion) {
   WriteProfileString(state.SettingsFile, "Options", "SystemDB", "/elsewhere/old.mda");
   WriteProfileString(state.SettingsFile, "Settings", "PrintDOS", "False");
-  ASSERT_TRUE(Startup(state, menu));
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(screens.opened, (std::vector<std::string>{"DriveSelect startup", "Splash"}));
   EXPECT_TRUE(messages.boxes.empty());
   EXPECT_EQ(GetProfileString(state.SettingsFile, "Options", "SystemDB", "", 1024), site.prog + "/rozave.mda");
-  EXPECT_EQ(state.DataPath, site.disk);
-  EXPECT_EQ(state.ClientCount, 2);
-  EXPECT_EQ(state.LogoVariant, 'a');
+  EXPECT_EQ(state.Location.DataPath, site.disk);
+  EXPECT_EQ(state.Table.ClientCount, 2);
+  EXPECT_EQ(state.Location.LogoVariant, 'a');
   EXPECT_EQ(state.SectionBounds, kStandardSectionBounds);
-  EXPECT_EQ(state.GenderNames[0].substr(0, 3), "N/A");
   EXPECT_FALSE(state.PrintDOS);
   EXPECT_FALSE(Child<QAction>(&menu, "mnuOptionsPrintDOS")->isChecked());
   EXPECT_TRUE(Child<QAction>(&menu, "mnuOptionsNumLock")->isChecked());
@@ -57,20 +63,30 @@ TEST_F(StartupTest, DialoguesOfABadLocation) {
     bool starts;
     std::vector<Box> expected;
   } cases[] = {
-      {"missing location", [&](StartWorld& t) { t.PointSettingsAt(missing); }, {MsgResult::No}, false,
+      {"missing location",
+       [&](StartWorld& t) { t.PointSettingsAt(missing); },
+       {MsgResult::No},
+       false,
        {{"", NoTestInformationText(missing), MsgIcon::None, MsgButtons::YesNo, MsgResult::No}}},
-      {"not a Calyxen disk", [&](StartWorld& t) { Site::MakeDisk(t.site.disk, {"Ann"}, "XY\r\n"); },
-       {MsgResult::No}, false,
+      {"not a Calyxen disk",
+       [&](StartWorld& t) { Site::MakeDisk(t.site.disk, {"Ann"}, "XY\r\n"); },
+       {MsgResult::No},
+       false,
        {{"Data Disk Error", "This is not a Calyxen data disk.", MsgIcon::Critical, MsgButtons::Ok, MsgResult::Ok},
-        {"", "Drive select unsuccessful, would you like to try again?", MsgIcon::None, MsgButtons::YesNo, MsgResult::No}}},
-      {"write protected, Cancel", [](StartWorld& t) { t.medium.writeProtected = true; }, {MsgResult::Cancel}, false,
+        {"", "Drive select unsuccessful, would you like to try again?", MsgIcon::None, MsgButtons::YesNo,
+         MsgResult::No}}},
+      {"write protected, Cancel",
+       [](StartWorld& t) { t.medium.writeProtected = true; },
+       {MsgResult::Cancel},
+       false,
        {{"Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical, MsgButtons::OkCancel, MsgResult::Cancel}}},
       {"write protected, OK after the tab was moved",
        [](StartWorld& t) {
          t.medium.writeProtected = true;
          t.messages.onShow = [&t](const Box&) { t.medium.writeProtected = false; };
        },
-       {MsgResult::Ok}, true,
+       {MsgResult::Ok},
+       true,
        {{"Data Disk Error", DiskWriteProtectedText(), MsgIcon::Critical, MsgButtons::OkCancel, MsgResult::Ok}}},
   };
   for (const auto& c : cases) {
@@ -78,7 +94,7 @@ TEST_F(StartupTest, DialoguesOfABadLocation) {
     StartWorld t;
     c.arrange(t);
     t.messages.answers.assign(c.answers.begin(), c.answers.end());
-    EXPECT_EQ(Startup(t.state, t.menu), c.starts);
+    EXPECT_EQ(t.Start(), c.starts);
     ASSERT_EQ(t.messages.boxes.size(), c.expected.size());
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(t.messages.boxes[i].title, c.expected[i].title);
@@ -94,7 +110,7 @@ TEST_F(StartupTest, DialoguesOfABadLocation) {
 TEST_F(StartupTest, ReadOnlyProgramFolderIsSaidToBeThatNotAWriteProtectedDisk) {
   medium.programFolderReadOnly = true;
   messages.answers = {MsgResult::Ok, MsgResult::Cancel};
-  EXPECT_FALSE(Startup(state, menu));
+  EXPECT_FALSE(Start());
   ASSERT_EQ(messages.boxes.size(), 2u);  // OK tried again, Cancel ended
   const Box& box = messages.boxes[0];
   EXPECT_EQ(box.title, "Settings File Error");
@@ -109,7 +125,7 @@ TEST_F(StartupTest, ReadOnlyProgramFolderIsSaidToBeThatNotAWriteProtectedDisk) {
   again.medium.programFolderReadOnly = true;
   again.messages.onShow = [&again](const Box&) { again.medium.programFolderReadOnly = false; };
   again.messages.answers = {MsgResult::Ok};
-  EXPECT_TRUE(Startup(again.state, again.menu));
+  EXPECT_TRUE(again.Start());
 }
 
 TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
@@ -120,7 +136,8 @@ TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
   messages.answers = {MsgResult::Yes};
   WhenModal("frmDriveSelect", [&](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), "Select Drive");
-    EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), " Choose the drive associated with the data disk. (Usually A: or F:)");
+    EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(),
+              " Choose the drive associated with the data disk. (Usually A: or F:)");
     QWidget* help = Child<QWidget>(dialog, "cmdhelp");
     help->setFocus(Qt::TabFocusReason);
     QTest::keyClick(help, Qt::Key_Return);
@@ -135,17 +152,37 @@ TEST_F(StartupTest, TryingAnotherDriveChoosesAFolderInTheDialog) {
     done->setFocus(Qt::TabFocusReason);
     QTest::keyClick(done, Qt::Key_Return);
   });
-  ASSERT_TRUE(Startup(state, menu));
+  ASSERT_TRUE(Start());
   EXPECT_EQ(messages.boxes[0].text, NoTestInformationText(missing));
-  EXPECT_EQ(state.DataPath, other);
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(state.Location.DataPath, other);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   EXPECT_EQ(GetFilePath(state.SettingsFile), other);
+}
+
+TEST_F(StartupTest, BrowseTakesTheFolderChosenInTheFolderChooser) {
+  ASSERT_TRUE(Start());
+  const std::string other = site.root / "other";
+  Site::MakeDisk(other, {"Cy", "Di", "Ed"});
+  files.nextNames = {other};
+  WhenModal("frmDriveSelect", [&](QWidget* dialog) {
+    QWidget* browse = Child<QWidget>(dialog, "cmdBrowse");
+    browse->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(browse, Qt::Key_Space);
+    EXPECT_EQ(Child<QComboBox>(dialog, "drDrive")->currentData().toString().toStdString(), other);
+    QTest::keyClick(Child<QWidget>(dialog, "cmdDone"), Qt::Key_Return);
+  });
+  Child<QAction>(&menu, "mnudrive")->trigger();
+  ASSERT_EQ(files.requests.size(), 1u);
+  EXPECT_EQ(files.requests[0].caption, "Data disk folder");
+  EXPECT_EQ(files.requests[0].suggested, site.disk);  // it starts at the data disk in use
+  EXPECT_EQ(state.Location.DataPath, other);
+  EXPECT_EQ(Child<QListWidget>(&menu, "lbNameDisplay")->count(), 3);
 }
 
 // A line break in the folder's name would write lines of its own into CX.ini: the folder is used
 // but not remembered, and staff are told.
 TEST_F(StartupTest, AFolderWithALineBreakInItsNameIsUsedButNotRemembered) {
-  ASSERT_TRUE(Startup(state, menu));
+  ASSERT_TRUE(Start());
   const std::string other = site.root / "other\n[Security]";
   Site::MakeDisk(other, {"Cy", "Di", "Ed"});
   const std::string before = site.Ini();
@@ -157,8 +194,8 @@ TEST_F(StartupTest, AFolderWithALineBreakInItsNameIsUsedButNotRemembered) {
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, FolderNotRememberedText(other));
   EXPECT_NE(messages.boxes[0].text.find(other), std::string::npos);
-  EXPECT_EQ(state.DataPath, other);
-  EXPECT_EQ(state.ClientCount, 3);
+  EXPECT_EQ(state.Location.DataPath, other);
+  EXPECT_EQ(state.Table.ClientCount, 3);
   EXPECT_EQ(site.Ini(), before);
 }
 
@@ -187,7 +224,7 @@ TEST_F(StartupTest, EnterInTheDriveListOpensNoOtherDialog) {
 }
 
 TEST_F(StartupTest, SelectDriveFromTheMenuFallsBackToThePreviousDisk) {
-  ASSERT_TRUE(Startup(state, menu));
+  ASSERT_TRUE(Start());
   const std::string empty = site.root / "empty";
   std::filesystem::create_directories(empty);
   WhenModal("frmDriveSelect", [&](QWidget* dialog) {
@@ -198,14 +235,14 @@ TEST_F(StartupTest, SelectDriveFromTheMenuFallsBackToThePreviousDisk) {
   ASSERT_EQ(messages.boxes.size(), 1u);
   EXPECT_EQ(messages.boxes[0].text, NoTestInformationText(empty));
   EXPECT_FALSE(menu.Ended());
-  EXPECT_EQ(state.DataPath, site.disk);
-  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(state.Location.DataPath, site.disk);
+  EXPECT_EQ(state.Table.ClientCount, 2);
   EXPECT_EQ(GetFilePath(state.SettingsFile), site.disk);
   EXPECT_EQ(Child<QListWidget>(&menu, "lbNameDisplay")->count(), 2);
 }
 
 TEST_F(StartupTest, EscInSelectDriveKeepsTheCurrentDiskWithoutAQuestion) {
-  ASSERT_TRUE(Startup(state, menu));
+  ASSERT_TRUE(Start());
   const std::string other = site.root / "other";
   Site::MakeDisk(other, {"Cy", "Di", "Ed"});
   WhenModal("frmDriveSelect", [&](QWidget* dialog) {
@@ -215,8 +252,8 @@ TEST_F(StartupTest, EscInSelectDriveKeepsTheCurrentDiskWithoutAQuestion) {
   });
   Child<QAction>(&menu, "mnudrive")->trigger();
   EXPECT_TRUE(messages.boxes.empty());
-  EXPECT_EQ(state.DataPath, site.disk);
-  EXPECT_EQ(state.ClientCount, 2);
+  EXPECT_EQ(state.Location.DataPath, site.disk);
+  EXPECT_EQ(state.Table.ClientCount, 2);
   EXPECT_EQ(GetFilePath(state.SettingsFile), site.disk);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

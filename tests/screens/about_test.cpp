@@ -2,17 +2,17 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include "app/frmAbout.h"
 #include "app/screen_conventions.h"
-#include "gui_support.h"
+#include "screen_support.h"
+#include "screens/frmAbout.h"
 
 namespace calyxen {
 namespace {
 
 using testing::Child;
-using testing::GuiTest;
+using testing::ScreenTest;
 
-struct AboutTest : GuiTest {
+struct AboutTest : ScreenTest {
   AboutTest() {
     state.RevealTickMs = 1;
     state.ClosingTickMs = 1;
@@ -20,7 +20,7 @@ struct AboutTest : GuiTest {
 };
 
 TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
-  state.LogoVariant = 'b';
+  state.Location.LogoVariant = 'b';
   frmAbout splash(state);
   splash.Splash = true;
   auto* timer = Child<QTimer>(&splash, "Timer1");
@@ -35,7 +35,8 @@ TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return splash.FadeDone(); }));
   EXPECT_EQ(ticks.count(), 10);
   EXPECT_EQ(splash.BarHeights()[0], 60);
-  for (int i = 0; i < 6; ++i) EXPECT_FALSE(Child<QWidget>(&splash, QString("Picture2_%1").arg(i).toLatin1())->isVisible());
+  for (int i = 0; i < 6; ++i)
+    EXPECT_FALSE(Child<QWidget>(&splash, QString("Picture2_%1").arg(i).toLatin1())->isVisible());
   EXPECT_TRUE(Child<QWidget>(&splash, "imgLogo")->isVisible());
   EXPECT_FALSE(timer->isActive());
 
@@ -46,7 +47,7 @@ TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
 }
 
 TEST_F(AboutTest, AboutBoxHasItsOkChoiceAndTheOtherPublisherLines) {
-  state.LogoVariant = 'B';  // only a lower-case b selects the second picture
+  state.Location.LogoVariant = 'B';  // only a lower-case b selects the second picture
   frmAbout about(state);
   about.Splash = false;
   testing::WhenModal("frmAbout", [&](QWidget* form) {
@@ -57,11 +58,12 @@ TEST_F(AboutTest, AboutBoxHasItsOkChoiceAndTheOtherPublisherLines) {
     auto* panel = Child<MenuChoice>(form, "sspMenuChoice");
     EXPECT_EQ(panel->PanelColor(), kSelectedColor);
     // The reveal runs in the about box too; OK once it has finished.
-    testing::WhenTrue([&] { return about.FadeDone(); }, [form] {
-      QWidget* ok = Child<QWidget>(form, "cmdOK");
-      ok->setFocus();
-      QTest::keyClick(ok, Qt::Key_Return);
-    });
+    testing::WhenTrue([&] { return about.FadeDone(); },
+                      [form] {
+                        QWidget* ok = Child<QWidget>(form, "cmdOK");
+                        ok->setFocus();
+                        QTest::keyClick(ok, Qt::Key_Return);
+                      });
   });
   about.exec();
   EXPECT_FALSE(about.isVisible());
