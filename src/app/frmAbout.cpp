@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/logo.h"
 #include "app/screen_conventions.h"
+#include "calyxen_version.h"
 
 namespace calyxen {
 namespace {
@@ -99,7 +100,7 @@ void frmAbout::Load() {
     closing_ = false;
     SetEscapeChoice(0);
   }
-  pnlTitle_->setText(QStringLiteral("Calyxen v4.01"));
+  pnlTitle_->setText(QStringLiteral("Calyxen v") + QString::fromUtf8(kVersion.data(), kVersion.size()));
   const char variant = state_.LogoVariant;
   imgLogo_->setPixmap(CalyxenLogo(variant, imgLogo_->size()));
   const PublisherLines lines = PublisherLinesFor(variant);

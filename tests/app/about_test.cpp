@@ -4,6 +4,7 @@
 
 #include "app/frmAbout.h"
 #include "app/screen_conventions.h"
+#include "calyxen_version.h"
 #include "gui_support.h"
 
 namespace calyxen {
@@ -29,7 +30,7 @@ TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
   EXPECT_EQ(splash.windowTitle(), "Initializing...");
   EXPECT_FALSE(Child<QWidget>(&splash, "cmdOK")->isVisible());
   EXPECT_FALSE(Child<QWidget>(&splash, "sspMenuChoice")->isVisible());
-  EXPECT_EQ(Child<QLabel>(&splash, "pnlTitle")->text(), "Calyxen v4.01");
+  EXPECT_EQ(Child<QLabel>(&splash, "pnlTitle")->text().toStdString(), "Calyxen v" + std::string(kVersion));
   EXPECT_EQ(Child<QLabel>(&splash, "SSPanel4")->text().toStdString(), PublisherLinesFor('b').web);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return splash.FadeDone(); }));
