@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Writes the manual pages calyxen.1 and calyxen-cli.1 from their one source (manual.txt).
 
-    make-man.py SOURCE OUTDIR VERSION DATADIR CLI
+    make-man.py --version V --date YYYY-MM-DD --datadir DIR [--page PAGE] [--check-cli CLI]
+                [--gzip] SOURCE OUTDIR
 
-CLI is the built calyxen-cli: every command its --help names must have an entry in the page,
-so the manual cannot fall behind the program.
+DATADIR is the installed data folder the pages name (PREFIX/share). With --check-cli, every
+command that the built calyxen-cli's --help names must have an entry in the page, so the manual
+cannot fall behind the program. With --gzip the pages are written compressed (PAGE.1.gz), as
+they are installed.
 """
+import argparse
+import gzip
 import re
 import subprocess
 import sys
@@ -66,8 +71,8 @@ def parse(source):
     return sections
 
 
-def render(page, sections, version, datadir):
-    out = [f'.TH {page.upper()} 1 "" "Calyxen {version}" "User Commands"']
+def render(page, sections, version, date, datadir):
+    out = [f'.TH {page.upper()} 1 "{date}" "Calyxen {version}" "User Commands"']
     for heading, only, blocks in sections:
         if only not in (None, page):
             continue
@@ -96,23 +101,43 @@ def commands_of(cli):
     return [m.group(1) for m in re.finditer(r"^  ([a-z][a-z-]*)", usage, re.M)]
 
 
+def write(target, text, compressed):
+    """Writes the file whole under a scratch name and renames it into place."""
+    scratch = target.with_name(target.name + ".tmp")
+    data = text.encode("utf-8")
+    if compressed:
+        # No name and no time in the header, so the same page gives the same bytes.
+        with open(scratch, "wb") as raw, gzip.GzipFile(filename="", mode="wb", fileobj=raw,
+                                                       compresslevel=9, mtime=0) as out:
+            out.write(data)
+    else:
+        scratch.write_bytes(data)
+    scratch.replace(target)
+
+
 def main():
-    if len(sys.argv) != 6:
-        sys.exit(__doc__)
-    source, outdir, version, datadir, cli = sys.argv[1:]
-    sections = parse(Path(source).read_text(encoding="utf-8"))
-    outdir = Path(outdir)
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("--date", required=True)
+    parser.add_argument("--datadir", required=True)
+    parser.add_argument("--page", choices=PAGES, action="append")
+    parser.add_argument("--check-cli")
+    parser.add_argument("--gzip", action="store_true")
+    parser.add_argument("source")
+    parser.add_argument("outdir")
+    args = parser.parse_args()
+    sections = parse(Path(args.source).read_text(encoding="utf-8"))
+    outdir = Path(args.outdir)
     outdir.mkdir(parents=True, exist_ok=True)
-    for page in PAGES:
-        text = render(page, sections, version, datadir)
-        if page == "calyxen-cli":
-            missing = [c for c in commands_of(cli) if f"\n\\fB{c.replace('-', chr(92) + '-')}" not in text]
+    for page in args.page or PAGES:
+        text = render(page, sections, args.version, args.date, args.datadir)
+        if page == "calyxen-cli" and args.check_cli:
+            missing = [c for c in commands_of(args.check_cli)
+                       if f"\n\\fB{c.replace('-', chr(92) + '-')}" not in text]
             if missing:
-                sys.exit(f"{source}: no entry for the command(s) {', '.join(missing)} that calyxen-cli --help names")
-        target = outdir / f"{page}.1"
-        scratch = target.with_suffix(".1.tmp")
-        scratch.write_text(text, encoding="utf-8")
-        scratch.replace(target)
+                sys.exit(f"{args.source}: no entry for the command(s) {', '.join(missing)} "
+                         "that calyxen-cli --help names")
+        write(outdir / (f"{page}.1.gz" if args.gzip else f"{page}.1"), text, args.gzip)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,8 @@
 CALYXEN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${CALYXEN_BUILD_DIR:-$CALYXEN_ROOT/build}"
 
-# Debian 12 packages: build, run, test, screenshots, printing, sample audio, install checks.
+# Debian 12 packages: build, run, test, screenshots, printing, sample audio, install checks, and
+# making, checking and trying the Debian packages.
 CALYXEN_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config python3
   qt6-base-dev qt6-multimedia-dev libsqlite3-dev sqlite3
@@ -13,6 +14,7 @@ CALYXEN_PACKAGES=(
   xvfb xauth xdotool imagemagick poppler-utils
   espeak-ng sox
   groff-base man-db desktop-file-utils appstream
+  dpkg-dev lintian debootstrap
 )
 
 as_root() {

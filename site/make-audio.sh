@@ -7,7 +7,7 @@
 # replaces these files with its own recordings.
 #
 # For each language (English with the en-us voice, Spanish with the es-419
-# voice) it writes OUTDIR/CXTest/sound/<Language>/NAME.wav for every
+# voice) it writes OUTDIR/<Language>/NAME.wav for every
 # QuestionAudio and ChoiceAudio name of questions/<language>.csv, each
 # distinct name once (a shared name such as True.wav is spoken with the text
 # of its first use), and Inst0.wav .. Inst4.wav with the instruction texts
@@ -71,7 +71,7 @@ for lang in English Spanish; do
     Spanish) voice=es-419 ;;
   esac
   csvfile="$here/questions/${lang,,}.csv"
-  dir="$outdir/CXTest/sound/$lang"
+  dir="$outdir/$lang"
   mkdir -p "$dir"
 
   made=0

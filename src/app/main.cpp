@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,10 +15,41 @@
 #include "app/screen_conventions.h"
 #include "app/single_instance.h"
 #include "app/startup.h"
+#include "calyxen_version.h"
 #include "store/program_folder.h"
 #include "store/site_files.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: calyxen [--program-dir DIR]\n"
+    "       calyxen --help | --version\n"
+    "\n"
+    "The assessment office's screening test program; it needs a desktop session.\n"
+    "calyxen-cli does the same work without a window.\n"
+    "\n"
+    "  --program-dir DIR  the program folder (the site's files, CX.ini, REPORT.PRN); without it\n"
+    "                     $CALYXEN_PROGRAM_DIR, the program's own folder when it holds site files,\n"
+    "                     the folder named in /etc/calyxen.conf, or the user's own folder\n"
+    "                     ~/.local/share/calyxen, made from the sample site on the first start\n"
+    "  --help, -h         prints this and ends\n"
+    "  --version          prints the version and ends\n";
+
+// --help and --version are answered before anything else, so they work without a display.
+// Returns true when one was answered.
+bool AnsweredInformationOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kUsage, stdout);
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("calyxen %.*s\n", static_cast<int>(calyxen::kVersion.size()), calyxen::kVersion.data());
+      return true;
+    }
+  }
+  return false;
+}
 
 // --program-dir DIR or --program-dir=DIR; empty when not given.
 std::string ProgramDirOption(const QStringList& args) {
@@ -66,6 +98,7 @@ void WhileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context, c
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnsweredInformationOption(argc, argv)) return 0;
   if (!DisplayNamed(argc, argv)) {
     std::fputs("calyxen: no display to show the program on (DISPLAY is not set); start it from a desktop session\n",
                stderr);
@@ -76,6 +109,9 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(passOn);
   for (const auto& [type, text] : platformMessages) passOn(type, QMessageLogContext(), text);
   QApplication::setApplicationName(QStringLiteral("Calyxen"));
+  QApplication::setApplicationVersion(QString::fromUtf8(calyxen::kVersion.data(), calyxen::kVersion.size()));
+  // Lets the desktop match the window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(calyxen::kAppId.data(), calyxen::kAppId.size()));
   // The program ends only through Exit, closing the main menu or a failed start-up.
   QApplication::setQuitOnLastWindowClosed(false);
 

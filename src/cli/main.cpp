@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "calyxen_version.h"
 #include "cli/cli.h"
 #include "report/json_text.h"
 #include "store/data_location.h"
@@ -42,7 +43,8 @@ const Command kCommands[] = {
 };
 
 void PrintUsage(std::ostream& os) {
-  os << "usage: calyxen-cli [--program-dir DIR] [--data-dir DIR] COMMAND ...\n\ncommands:\n";
+  os << "usage: calyxen-cli [--program-dir DIR] [--data-dir DIR] COMMAND ...\n"
+        "       calyxen-cli --help | --version\n\ncommands:\n";
   for (const auto& c : kCommands) os << "  " << c.usage << "\n";
   os << "\nExit status: 0 done, 1 failed, 2 wrong usage.\n";
 }
@@ -139,6 +141,10 @@ int main(int argc, char** argv) {
     if (args.empty() || TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
       PrintUsage(args.empty() && argc == 1 ? std::cerr : std::cout);
       return argc == 1 ? 2 : 0;
+    }
+    if (TakeFlag(args, "--version")) {
+      std::cout << "calyxen " << calyxen::kVersion << "\n";
+      return 0;
     }
     std::string programDirOption = TakeOption(args, "--program-dir");
     std::string dataDirOption = TakeOption(args, "--data-dir");

@@ -1,7 +1,9 @@
 #include "inventory/test_layout.h"
 #include "store/text.h"
 
+#include <filesystem>
 #include <initializer_list>
+#include <system_error>
 
 #include "store/site_files.h"
 
@@ -188,7 +190,11 @@ InstructionTexts BuildInstructionTexts(std::string_view language) {
 }
 
 std::string SoundFolder(std::string_view SoundPath, std::string_view language) {
-  return JoinPath(JoinPath(JoinPath(SoundPath, "CXTest/sound"), language), "");
+  const std::string traditional = JoinPath(JoinPath(JoinPath(SoundPath, "CXTest/sound"), language), "");
+  std::error_code ec;
+  if (std::filesystem::is_directory(traditional, ec)) return traditional;
+  std::string flat = JoinPath(JoinPath(SoundPath, language), "");
+  return std::filesystem::is_directory(flat, ec) ? flat : traditional;
 }
 
 std::string InstructionSoundName(int k) { return "Inst" + std::to_string(k) + ".wav"; }

@@ -55,7 +55,9 @@ InstructionTexts BuildInstructionTexts(std::string_view language);
 
 // ---- Sounds -----------------------------------------------------------------------------------
 
-// The folder of a presentation's sounds: SoundPath/CXTest/sound/<language>/.
+// The folder of a presentation's sounds: SoundPath/CXTest/sound/<language>/, the layout sites
+// have always used; when that folder does not exist, SoundPath/<language>/, as the sample sounds
+// are installed.
 std::string SoundFolder(std::string_view SoundPath, std::string_view language);
 // "Inst0.wav" .. "Inst4.wav".
 std::string InstructionSoundName(int k);

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/logo.h"
 #include "app/screen_conventions.h"
+#include "calyxen_version.h"
 
 namespace calyxen {
 namespace {
@@ -95,7 +96,7 @@ void frmAbout::Load() {
     closing_ = false;
     SetEscapeChoice(0);
   }
-  title_->setText(QStringLiteral("Calyxen v4.01"));
+  title_->setText(QStringLiteral("Calyxen v") + QString::fromUtf8(kVersion.data(), kVersion.size()));
   const char variant = state_.Location.LogoVariant;
   logo_->setPixmap(CalyxenLogo(variant, logo_->size()));
   const PublisherLines lines = PublisherLinesFor(variant);

@@ -3,6 +3,7 @@
 #include <regex>
 #include <sstream>
 
+#include "calyxen_version.h"
 #include "cli_runner.h"
 #include "client_fixture.h"
 #include "store/client_record.h"
@@ -71,6 +72,15 @@ TEST(CliList, ReadCommandsNeverCreateTheDataFileAndUsageErrorsExitTwo) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unexpected argument '--bogus'"), std::string::npos);
   EXPECT_EQ(RunCli("frobnicate").status, 2);
+}
+
+TEST(Cli, VersionIsTheProgramsAndNeedsNoProgramFolder) {
+  for (const char* args : {"--version", "--program-dir /nonexistent --version"}) {
+    const auto r = RunCli(args);
+    EXPECT_EQ(r.status, 0) << args;
+    EXPECT_EQ(r.out, "calyxen " + std::string(kVersion) + "\n") << args;
+    EXPECT_EQ(r.err, "") << args;
+  }
 }
 
 TEST(CliSettings, SetThenGetThroughTheProgramFolder) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's recipe for one program folder shared by several staff accounts, run as written
+# The administrator's page's recipe for one program folder shared by several staff accounts, run as written
 # (with scratch paths, a scratch group and two scratch accounts), then the two accounts taking
 # turns: each rewrites the data file whole, adds and edits clients, logs verifications, changes
 # settings and writes reports after the other, and each must still read and write everything.
@@ -33,11 +33,11 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 cp "$tool" "$scratch/shared_location_tool"
 
-# The recipe exactly as the README gives it, on scratch paths.
+# The recipe exactly as the administrator's page gives it, on scratch paths.
 srv=$scratch/srv/calyxen
-recipe=$(awk '/^\*\*One program folder for several staff accounts\.\*\*/ {found = 1} found && /^```$/ {n++; next}
-              found && n == 1 {print} n == 2 {exit}' "$source/README.md")
-[ -n "$recipe" ] || { echo "FAILED: no recipe found in README.md"; exit 1; }
+recipe=$(awk '/^## One program folder for several staff accounts$/ {found = 1} found && /^```$/ {n++; next}
+              found && n == 1 {print} n == 2 {exit}' "$source/docs/admin.md")
+[ -n "$recipe" ] || { echo "FAILED: no recipe found in docs/admin.md"; exit 1; }
 recipe=$(printf '%s\n' "$recipe" | sed -e "s#/usr/share/calyxen#$prefix/share/calyxen#g" \
   -e "s#/srv/calyxen#$srv#g" -e "s#/etc/calyxen.conf#$scratch/calyxen.conf#g" \
   -e "s#calyxen-cli #$prefix/bin/calyxen-cli #g" \
@@ -46,7 +46,7 @@ mkdir -p "$scratch/srv"
 (set -e; eval "$recipe") || fail "the recipe itself"
 for who in "$first" "$second"; do
   useradd -M "$who"
-  usermod -aG "$group" "$who"  # as the README says
+  usermod -aG "$group" "$who"  # as the page says
 done
 
 disk=$srv/demo-disk

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "test_support.h"
+
 namespace calyxen {
 namespace {
 
@@ -231,6 +235,7 @@ TEST(Sounds, NamesAndFolder) {
   };
   for (const auto& c : cases) EXPECT_EQ(SoundFileName(c.base), c.want) << c.base.value_or("(Null)");
 
+  // Neither layout is there: the traditional one is named.
   EXPECT_EQ(SoundFolder("/media/snd", "Spanish"), "/media/snd/CXTest/sound/Spanish/");
   EXPECT_EQ(SoundFolder("/media/snd/", "English"), "/media/snd/CXTest/sound/English/");
   EXPECT_EQ(InstructionSoundName(0), "Inst0.wav");
@@ -239,6 +244,19 @@ TEST(Sounds, NamesAndFolder) {
   EXPECT_EQ(SoundFilePath("/snd", "English", SoundFileName(" q7 ")), "/snd/CXTest/sound/English/q7.wav");
   EXPECT_EQ(SoundFilePath("/snd", "English", SoundFileName("../../x")), std::nullopt);
   EXPECT_EQ(SoundFilePath("/snd", "../English", std::string("q7.wav")), std::nullopt);
+}
+
+TEST(Sounds, TheTraditionalFolderWinsAndALanguageFolderDirectlyUnderTheSoundPathServesOtherwise) {
+  testing::TempDir snd;
+  std::filesystem::create_directories(snd / "English");
+  std::filesystem::create_directories(snd / "Spanish");
+  std::filesystem::create_directories(snd / "CXTest/sound/Spanish");
+  EXPECT_EQ(SoundFolder(snd.path(), "English"), snd / "English/");
+  EXPECT_EQ(SoundFilePath(snd.path(), "English", InstructionSoundName(0)), snd / "English/Inst0.wav");
+  EXPECT_EQ(SoundFolder(snd.path(), "Spanish"), snd / "CXTest/sound/Spanish/");
+  // A file where a folder belongs is no folder of sounds.
+  testing::WriteBytes(snd / "Italian", "");
+  EXPECT_EQ(SoundFolder(snd.path(), "Italian"), snd / "CXTest/sound/Italian/");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/screen_conventions.h"
+#include "calyxen_version.h"
 #include "screen_support.h"
 #include "screens/frmAbout.h"
 
@@ -29,7 +30,7 @@ TEST_F(AboutTest, SplashRevealsTheLogoInTenTicksAndClosesAfterFourMore) {
   EXPECT_EQ(splash.windowTitle(), "Initializing...");
   EXPECT_FALSE(Child<QWidget>(&splash, "cmdOK")->isVisible());
   EXPECT_FALSE(Child<QWidget>(&splash, "sspMenuChoice")->isVisible());
-  EXPECT_EQ(Child<QLabel>(&splash, "pnlTitle")->text(), "Calyxen v4.01");
+  EXPECT_EQ(Child<QLabel>(&splash, "pnlTitle")->text().toStdString(), "Calyxen v" + std::string(kVersion));
   EXPECT_EQ(Child<QLabel>(&splash, "SSPanel4")->text().toStdString(), PublisherLinesFor('b').web);
 
   ASSERT_TRUE(QTest::qWaitFor([&] { return splash.FadeDone(); }));

@@ -28,7 +28,7 @@ struct Machine {
   std::string user = root / "home/.local/share/calyxen";
 
   Machine() {
-    for (const auto& dir : {bin, sample + "/demo-disk", sample + "/sound/CXTest/sound/English", build})
+    for (const auto& dir : {bin, sample + "/demo-disk", sample + "/sound/English", build})
       fs::create_directories(dir);
     fs::create_directories(fs::path(conf).parent_path());
     WriteBytes(sample + "/CX_32.mdb", "questions");
