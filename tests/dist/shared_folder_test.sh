@@ -84,7 +84,7 @@ for file in "$disk/DATA401.CX" "$disk/VERIFY.LOG" "$srv/CX.ini" "$srv/REPORT.PRN
   [ "$(stat -c '%a %G' "$file")" = "660 $group" ] || fail "$file is $(stat -c '%a %U %G' "$file")"
 done
 [ ! -e "$disk/DATA401.LCK" ] || fail "a lock file was left behind"
-grep -q "^SndPath=$srv/sound" "$srv/CX.ini" || fail "SndPath is not set: $(cat "$srv/CX.ini")"
+grep -q "^SndPath=$prefix/share/calyxen/sound$" "$srv/CX.ini" || fail "SndPath is not set: $(cat "$srv/CX.ini")"
 grep -q "^PrintDOS=False" "$srv/CX.ini" || fail "PrintDOS is not set: $(cat "$srv/CX.ini")"
 
 [ "$failures" -eq 0 ] || exit 1
